@@ -1,0 +1,243 @@
+#include "capture/audiocapture.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace velvox {
+
+unsigned int captureSampleSize(AudioFormat format) {
+    switch (format) {
+        case Mono8:
+            return 1;
+        case Stereo8:
+        case Mono16:
+            return 2;
+        default:
+            return 4;
+    }
+}
+
+ALenum captureOpenALFormat(AudioFormat format) {
+    switch (format) {
+        case Stereo8:
+            return AL_FORMAT_STEREO8;
+        case Mono16:
+            return AL_FORMAT_MONO16;
+        case Stereo16:
+            return AL_FORMAT_STEREO16;
+        default:
+            return AL_FORMAT_MONO8;
+    }
+}
+
+cAudioCapture::cAudioCapture() {
+    cScopedLock lock(mutex);
+    supported = alcIsExtensionPresent(nullptr, "ALC_EXT_CAPTURE") == AL_TRUE;
+    readDeviceList();
+}
+
+cAudioCapture::~cAudioCapture() { shutdown(); }
+
+void cAudioCapture::readDeviceList() {
+    if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT") != AL_TRUE) return;
+    // A run of NUL-terminated names ended by an empty name.
+    const ALCchar* names = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+    if (names != nullptr) {
+        for (const ALCchar* name = names; *name != '\0'; name += std::strlen(name) + 1) {
+            availableDevices.push_back(cString(name));
+        }
+    }
+    const ALCchar* defaultName = alcGetString(nullptr, ALC_CAPTURE_DEFAULT_DEVICE_SPECIFIER);
+    defaultDeviceName = defaultName != nullptr ? defaultName : "";
+}
+
+bool cAudioCapture::initialize(const char* newDeviceName, unsigned int newFrequency, AudioFormat newFormat,
+                               unsigned int newInternalBufferSize) {
+    cScopedLock lock(mutex);
+    deviceName = newDeviceName != nullptr ? newDeviceName : "";
+    frequency = newFrequency;
+    internalBufferSize = newInternalBufferSize;
+    format = newFormat;
+    sampleSize = captureSampleSize(newFormat);
+    closeDevice();
+    signalEvent(&ICaptureEventHandler::onInit);
+    return openDevice();
+}
+
+bool cAudioCapture::openDevice() {
+    cScopedLock lock(mutex);
+    if (!supported) {
+        checkError();
+        return false;
+    }
+    if (captureDevice != nullptr) closeDevice();
+    captureDevice = alcCaptureOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str(), frequency,
+                                         captureOpenALFormat(format), internalBufferSize / sampleSize);
+    if (captureDevice == nullptr) {
+        checkError();
+        return false;
+    }
+    const ALCchar* openedName = alcGetString(captureDevice, ALC_CAPTURE_DEVICE_SPECIFIER);
+    deviceName = openedName != nullptr ? openedName : "";
+    ready = true;
+    checkError();
+    return true;
+}
+
+void cAudioCapture::closeDevice() {
+    cScopedLock lock(mutex);
+    if (!supported) return;
+    if (capturing) stopCapture();
+    if (captureDevice != nullptr) {
+        alcCaptureCloseDevice(captureDevice);
+        captureDevice = nullptr;
+        ready = false;
+        signalEvent(&ICaptureEventHandler::onRelease);
+    }
+    checkError();
+    capturedData.clear();
+}
+
+void cAudioCapture::checkError() {
+    // Errors are consumed so they do not linger; no caller acts on them.
+    if (captureDevice != nullptr) alcGetError(captureDevice);
+}
+
+void cAudioCapture::signalEvent(CaptureEvent event) {
+    cScopedLock lock(mutex);
+    for (ICaptureEventHandler* handler : eventHandlers) (handler->*event)();
+}
+
+void cAudioCapture::updateCaptureBuffer(bool force) {
+    cScopedLock lock(mutex);
+    if (!capturing || captureDevice == nullptr || !ready) return;
+    ALCint samples = 0;
+    alcGetIntegerv(captureDevice, ALC_CAPTURE_SAMPLES, 1, &samples);
+    const unsigned int bytes = static_cast<unsigned int>(samples) * sampleSize;
+    // Fetch only once more than half of the device buffer waits, so each
+    // fetch moves a sizeable batch.
+    if (bytes <= (internalBufferSize >> 1) && !force) return;
+    if (bytes == 0) return;
+    const size_t oldSize = capturedData.size();
+    capturedData.resize(oldSize + bytes);
+    alcCaptureSamples(captureDevice, capturedData.data() + oldSize, samples);
+    checkError();
+    signalEvent(&ICaptureEventHandler::onUpdate);
+}
+
+void cAudioCapture::shutdown() {
+    cScopedLock lock(mutex);
+    closeDevice();
+    signalEvent(&ICaptureEventHandler::onRelease);
+}
+
+const char* cAudioCapture::getAvailableDeviceName(unsigned int index) {
+    cScopedLock lock(mutex);
+    if (availableDevices.empty()) return "";
+    index = std::min<unsigned int>(index, static_cast<unsigned int>(availableDevices.size()) - 1);
+    return availableDevices[index].c_str();
+}
+
+unsigned int cAudioCapture::getAvailableDeviceCount() {
+    cScopedLock lock(mutex);
+    return static_cast<unsigned int>(availableDevices.size());
+}
+
+const char* cAudioCapture::getDefaultDeviceName() {
+    cScopedLock lock(mutex);
+    return defaultDeviceName.c_str();
+}
+
+bool cAudioCapture::setDevice(const char* newDeviceName) {
+    cScopedLock lock(mutex);
+    deviceName = newDeviceName != nullptr ? newDeviceName : "";
+    closeDevice();
+    return openDevice();
+}
+
+bool cAudioCapture::setFrequency(unsigned int newFrequency) {
+    cScopedLock lock(mutex);
+    frequency = newFrequency;
+    closeDevice();
+    return openDevice();
+}
+
+bool cAudioCapture::setFormat(AudioFormat newFormat) {
+    cScopedLock lock(mutex);
+    format = newFormat;
+    sampleSize = captureSampleSize(newFormat);
+    closeDevice();
+    return openDevice();
+}
+
+bool cAudioCapture::setInternalBufferSize(unsigned int newInternalBufferSize) {
+    cScopedLock lock(mutex);
+    internalBufferSize = newInternalBufferSize;
+    closeDevice();
+    return openDevice();
+}
+
+bool cAudioCapture::beginCapture() {
+    cScopedLock lock(mutex);
+    if (capturing) {
+        checkError();
+        return false;
+    }
+    capturedData.clear();
+    if (captureDevice != nullptr && ready) {
+        alcCaptureStart(captureDevice);
+        capturing = true;
+        signalEvent(&ICaptureEventHandler::onBeginCapture);
+    }
+    checkError();
+    return capturing;
+}
+
+void cAudioCapture::stopCapture() {
+    cScopedLock lock(mutex);
+    if (captureDevice != nullptr && ready) {
+        alcCaptureStop(captureDevice);
+        // Still capturing here, so every waiting sample is fetched.
+        updateCaptureBuffer(true);
+        checkError();
+        signalEvent(&ICaptureEventHandler::onEndCapture);
+    }
+    capturing = false;
+}
+
+unsigned int cAudioCapture::getCapturedAudio(void* outputBuffer, unsigned int outputBufferSize) {
+    cScopedLock lock(mutex);
+    if (outputBuffer == nullptr || outputBufferSize == 0 || capturedData.empty()) return 0;
+    const size_t count = std::min<size_t>(outputBufferSize, capturedData.size());
+    std::memcpy(outputBuffer, capturedData.data(), count);
+    capturedData.erase(capturedData.begin(), capturedData.begin() + static_cast<std::ptrdiff_t>(count));
+    signalEvent(&ICaptureEventHandler::onUserRequestedBuffer);
+    return static_cast<unsigned int>(count);
+}
+
+unsigned int cAudioCapture::getCurrentCapturedAudioSize() {
+    cScopedLock lock(mutex);
+    return static_cast<unsigned int>(capturedData.size());
+}
+
+// The handler list is read under the mutex by whichever thread fires an
+// event (the capture update thread included), so it is changed under it too.
+void cAudioCapture::registerEventHandler(ICaptureEventHandler* handler) {
+    cScopedLock lock(mutex);
+    if (handler != nullptr) eventHandlers.push_back(handler);
+}
+
+void cAudioCapture::unregisterEventHandler(ICaptureEventHandler* handler) {
+    cScopedLock lock(mutex);
+    if (handler == nullptr) return;
+    eventHandlers.erase(std::remove(eventHandlers.begin(), eventHandlers.end(), handler), eventHandlers.end());
+}
+
+void cAudioCapture::unregisterAllEventHandlers() {
+    cScopedLock lock(mutex);
+    eventHandlers.clear();
+}
+
+}  // namespace velvox

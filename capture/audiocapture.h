@@ -1,0 +1,82 @@
+#pragma once
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "engine/mutex.h"
+#include "velvox/containers.h"
+#include "velvox/iaudiocapture.h"
+#include "velvox/memoryoverride.h"
+
+namespace velvox {
+
+// Bytes per sample frame of a capture format: 8-bit mono 1, 8-bit stereo and
+// 16-bit mono 2, anything else (16-bit stereo and unknown values) 4.
+unsigned int captureSampleSize(AudioFormat format);
+// The OpenAL format a capture device is opened with; unknown values open as
+// 8-bit mono.
+ALenum captureOpenALFormat(AudioFormat format);
+
+class cAudioCapture : public IAudioCapture, public cMemoryOverride {
+public:
+    cAudioCapture();
+    ~cAudioCapture() override;
+
+    bool initialize(const char* deviceName, unsigned int frequency, AudioFormat format,
+                    unsigned int internalBufferSize) override;
+    bool isSupported() override { return supported; }
+    bool isReady() override { return ready; }
+    void updateCaptureBuffer(bool force) override;
+    void shutdown() override;
+
+    const char* getAvailableDeviceName(unsigned int index) override;
+    unsigned int getAvailableDeviceCount() override;
+    const char* getDefaultDeviceName() override;
+
+    const char* getDeviceName() override { return deviceName.c_str(); }
+    unsigned int getFrequency() override { return frequency; }
+    AudioFormat getFormat() override { return format; }
+    unsigned int getInternalBufferSize() override { return internalBufferSize; }
+    unsigned int getSampleSize() override { return sampleSize; }
+
+    bool setDevice(const char* deviceName) override;
+    bool setFrequency(unsigned int frequency) override;
+    bool setFormat(AudioFormat format) override;
+    bool setInternalBufferSize(unsigned int internalBufferSize) override;
+
+    bool beginCapture() override;
+    void stopCapture() override;
+
+    unsigned int getCapturedAudio(void* outputBuffer, unsigned int outputBufferSize) override;
+    unsigned int getCurrentCapturedAudioSize() override;
+
+    void registerEventHandler(ICaptureEventHandler* handler) override;
+    void unregisterEventHandler(ICaptureEventHandler* handler) override;
+    void unregisterAllEventHandlers() override;
+
+private:
+    using CaptureEvent = void (ICaptureEventHandler::*)();
+
+    void readDeviceList();
+    bool openDevice();
+    void closeDevice();
+    void checkError();
+    void signalEvent(CaptureEvent event);
+
+    cMutex mutex;
+    unsigned int frequency = 22050;
+    AudioFormat format = Mono16;
+    unsigned int internalBufferSize = 8192;
+    unsigned int sampleSize = 2;
+    cVector<unsigned char> capturedData;
+    cVector<cString> availableDevices;
+    cString defaultDeviceName;
+    cVector<ICaptureEventHandler*> eventHandlers;
+    bool supported = false;
+    bool ready = false;
+    bool capturing = false;
+    cString deviceName;
+    ALCdevice* captureDevice = nullptr;
+};
+
+}  // namespace velvox

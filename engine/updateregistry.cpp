@@ -1,0 +1,68 @@
+#include "engine/updateregistry.h"
+
+#include "engine/thread.h"
+
+namespace velvox {
+
+cUpdateRegistry::cUpdateRegistry(UpdateFunction updateOne) : update(updateOne) {}
+
+cUpdateRegistry::~cUpdateRegistry() {
+    bool mustJoin = false;
+    pthread_t last{};
+    {
+        cScopedLock lock(mutex);
+        running = false;
+        mustJoin = threadStarted;
+        last = thread;
+        threadStarted = false;
+    }
+    if (mustJoin) joinThread(last);
+}
+
+void cUpdateRegistry::enter(void* object) {
+    cScopedLock lock(mutex);
+    objects.insert(object);
+    if (running || objects.empty()) return;
+    if (threadInLoop) {
+        // The thread has not yet seen the set go empty: it reads the flag under
+        // this mutex, so it simply carries on.
+        running = true;
+        return;
+    }
+    // A thread that left its loop no longer takes the mutex: joining it here
+    // only waits for it to return.
+    if (threadStarted) joinThread(thread);
+    threadStarted = startJoinableThread(threadMain, this, &thread);
+    threadInLoop = threadStarted;
+    running = threadStarted;
+}
+
+void cUpdateRegistry::leave(void* object) {
+    cScopedLock lock(mutex);
+    objects.erase(object);
+    if (running && objects.empty()) running = false;
+}
+
+unsigned int cUpdateRegistry::threadMain(void* registry) {
+    static_cast<cUpdateRegistry*>(registry)->runPasses();
+    return 0;
+}
+
+void cUpdateRegistry::runPasses() {
+    for (;;) {
+        {
+            // The flag is tested under the mutex so that an enter racing with
+            // the thread's exit either keeps this thread or starts a new one,
+            // never neither.
+            cScopedLock lock(mutex);
+            if (!running) {
+                threadInLoop = false;
+                return;
+            }
+            for (void* object : objects) update(object);
+        }
+        sleepOneMillisecond();
+    }
+}
+
+}  // namespace velvox

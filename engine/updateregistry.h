@@ -1,0 +1,54 @@
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+
+#include "engine/mutex.h"
+#include "velvox/containers.h"
+
+namespace velvox {
+
+// A set of live objects and the background thread that updates them: about
+// once a millisecond, under the registry's mutex, the thread calls the update
+// function on every object in pointer order. The thread runs while the set
+// is not empty. Managers and capture objects each have one registry.
+//
+// Destroying the registry (when the library is unloaded or the process ends)
+// stops the thread and waits until it has left, so no engine code runs after
+// the library's code and statics are gone.
+class cUpdateRegistry {
+public:
+    using UpdateFunction = void (*)(void* object);
+
+    explicit cUpdateRegistry(UpdateFunction updateOne);
+    ~cUpdateRegistry();
+    cUpdateRegistry(const cUpdateRegistry&) = delete;
+    cUpdateRegistry& operator=(const cUpdateRegistry&) = delete;
+
+    // Adds an object; starts the thread when it is not running. A failed start
+    // leaves isRunning false and the next enter tries again.
+    void enter(void* object);
+    // Removes an object; once the set is empty the thread leaves its loop at
+    // its next pass. After leave returns the thread never touches the object.
+    void leave(void* object);
+
+    bool isRunning() const { return running.load(); }
+
+private:
+    static unsigned int threadMain(void* registry);
+    void runPasses();
+
+    UpdateFunction update;
+    cMutex mutex;
+    cSet<void*> objects;
+    // Written under the mutex, read by isRunning without it.
+    std::atomic<bool> running{false};
+    // The thread in its loop, and the last thread started (to be joined);
+    // both guarded by the mutex.
+    bool threadInLoop = false;
+    bool threadStarted = false;
+    pthread_t thread{};
+};
+
+}  // namespace velvox

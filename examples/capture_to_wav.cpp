@@ -1,0 +1,119 @@
+// Records from a capture device through the Velvox engine and writes a WAV file.
+//
+//   capture_to_wav SECONDS OUTPUT.wav [DEVICE-NUMBER]
+//
+// Lists the capture devices, opens the chosen one (the default device when no
+// number is given) at 22050 Hz, 16-bit mono, records for the given time while
+// the engine's capture update thread gathers the samples, and writes them out.
+#include <velvox/velvox.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void writeLittleEndian(std::FILE* file, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xff), file);
+}
+
+bool writeWav(const char* path, const std::vector<unsigned char>& pcm, unsigned int rate, unsigned int channels,
+              unsigned int bits) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    const uint32_t blockAlign = channels * bits / 8;
+    std::fwrite("RIFF", 1, 4, file);
+    writeLittleEndian(file, 36 + static_cast<uint32_t>(pcm.size()), 4);
+    std::fwrite("WAVEfmt ", 1, 8, file);
+    writeLittleEndian(file, 16, 4);
+    writeLittleEndian(file, 1, 2);  // PCM
+    writeLittleEndian(file, channels, 2);
+    writeLittleEndian(file, rate, 4);
+    writeLittleEndian(file, rate * blockAlign, 4);
+    writeLittleEndian(file, blockAlign, 2);
+    writeLittleEndian(file, bits, 2);
+    std::fwrite("data", 1, 4, file);
+    writeLittleEndian(file, static_cast<uint32_t>(pcm.size()), 4);
+    const bool written = std::fwrite(pcm.data(), 1, pcm.size(), file) == pcm.size();
+    return std::fclose(file) == 0 && written;
+}
+
+void drainInto(velvox::IAudioCapture* capture, std::vector<unsigned char>& recording) {
+    unsigned char chunk[16384];
+    while (unsigned int got = capture->getCapturedAudio(chunk, sizeof(chunk))) {
+        recording.insert(recording.end(), chunk, chunk + got);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s SECONDS OUTPUT.wav [DEVICE-NUMBER]\n", argv[0]);
+        return 2;
+    }
+    const double seconds = std::atof(argv[1]);
+    if (!(seconds > 0.0)) {
+        std::fprintf(stderr, "SECONDS must be a positive number, not \"%s\"\n", argv[1]);
+        return 2;
+    }
+    const char* outputPath = argv[2];
+
+    velvox::IAudioCapture* capture = velvox::createAudioCapture(false);
+    if (capture == nullptr) {
+        std::fprintf(stderr, "could not create the capture engine\n");
+        return 1;
+    }
+    const unsigned int deviceCount = capture->getAvailableDeviceCount();
+    std::printf("Capture devices (%u):\n", deviceCount);
+    for (unsigned int i = 0; i < deviceCount; ++i) {
+        const char* name = capture->getAvailableDeviceName(i);
+        const bool isDefault = std::string(name) == capture->getDefaultDeviceName();
+        std::printf("  %u: %s%s\n", i + 1, name, isDefault ? "  (default)" : "");
+    }
+    const char* deviceName = nullptr;
+    if (argc > 3) {
+        const long number = std::atol(argv[3]);
+        if (number < 1 || static_cast<unsigned long>(number) > deviceCount) {
+            std::fprintf(stderr, "DEVICE-NUMBER must be between 1 and %u\n", deviceCount);
+            velvox::destroyAudioCapture(capture);
+            return 2;
+        }
+        deviceName = capture->getAvailableDeviceName(static_cast<unsigned int>(number - 1));
+    }
+
+    const unsigned int rate = 22050;
+    if (!capture->initialize(deviceName, rate, velvox::Mono16, 8192) || !capture->beginCapture()) {
+        std::fprintf(stderr, "could not open the capture device%s%s\n", deviceName ? " " : "",
+                     deviceName ? deviceName : "");
+        velvox::destroyAudioCapture(capture);
+        return 1;
+    }
+    std::printf("Recording %.1f s from \"%s\" at %u Hz, 16-bit mono\n", seconds, capture->getDeviceName(), rate);
+
+    std::vector<unsigned char> recording;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed >= seconds) break;
+        drainInto(capture, recording);
+        std::printf("\r  %5.1f / %.1f s, %zu bytes", elapsed, seconds, recording.size());
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    capture->stopCapture();
+    drainInto(capture, recording);
+    std::printf("\r  %5.1f / %.1f s, %zu bytes\n", seconds, seconds, recording.size());
+    velvox::destroyAudioCapture(capture);
+
+    if (!writeWav(outputPath, recording, rate, 1, 16)) {
+        std::fprintf(stderr, "could not write %s\n", outputPath);
+        return 1;
+    }
+    std::printf("Wrote %s (%.2f s of audio)\n", outputPath, recording.size() / 2.0 / rate);
+    return 0;
+}

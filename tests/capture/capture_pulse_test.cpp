@@ -1,0 +1,207 @@
+// Recording from a real capture device: the monitor of a PulseAudio null
+// sink, while a known tone plays into that sink. Needs the PulseAudio server
+// that the test command starts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capture/audiocapture.h"
+#include "capture/recordinghandler.h"
+#include "support/openalconfig.h"
+#include "support/signal.h"
+#include "support/toneplayer.h"
+
+namespace velvox {
+namespace {
+
+using velvox_test::RecordingCaptureHandler;
+using Events = std::vector<std::string>;
+
+void sleepMilliseconds(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+std::vector<unsigned char> drainAll(IAudioCapture* capture) {
+    std::vector<unsigned char> bytes(capture->getCurrentCapturedAudioSize());
+    bytes.resize(capture->getCapturedAudio(bytes.data(), static_cast<unsigned int>(bytes.size())));
+    return bytes;
+}
+
+class PulseCapture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        velvox_test::useOpenALConfig(velvox_test::pulseDriverConfig());
+        capture = createAudioCapture(false);
+        ASSERT_NE(capture, nullptr);
+        for (unsigned int i = 0; i < capture->getAvailableDeviceCount(); ++i) {
+            if (std::strstr(capture->getAvailableDeviceName(i), "Monitor") != nullptr) {
+                monitorName = capture->getAvailableDeviceName(i);
+            }
+        }
+        ASSERT_FALSE(monitorName.empty()) << "no monitor capture device: is the PulseAudio null sink running?";
+    }
+    void TearDown() override { destroyAudioCapture(capture); }
+
+    // Opens the monitor and records while the player plays, for about the
+    // given time, then stops.
+    void openMonitor(unsigned int frequency, AudioFormat format, unsigned int bufferSize = 8192) {
+        ASSERT_TRUE(capture->initialize(monitorName.c_str(), frequency, format, bufferSize));
+        ASSERT_TRUE(capture->isReady());
+    }
+
+    IAudioCapture* capture = nullptr;
+    std::string monitorName;
+};
+
+TEST_F(PulseCapture, TheUpdateThreadRecordsThePlayedToneByItself) {
+    velvox_test::TonePlayer player;
+    ASSERT_TRUE(player.play(440.0));
+    openMonitor(22050, Mono16);
+    sleepMilliseconds(100);  // let the tone reach the sink
+    ASSERT_TRUE(capture->beginCapture());
+    sleepMilliseconds(600);
+    // No updateCaptureBuffer call here: the store grew on the update thread.
+    const unsigned int gathered = capture->getCurrentCapturedAudioSize();
+    EXPECT_GT(gathered, 22050u * 2 / 4) << "less than a quarter second arrived in 0.6 s";
+    const std::vector<double> samples = velvox_test::toMono(drainAll(capture), 16, 1);
+    const double frequency = velvox_test::dominantFrequency(samples, 22050);
+    EXPECT_NEAR(frequency, 440.0, 440.0 * 0.02);
+    EXPECT_GT(velvox_test::rmsLevel(samples), 0.1) << "the recording is close to silence";
+    capture->stopCapture();
+}
+
+TEST_F(PulseCapture, DefaultDeviceOpensWithTheDefaultSettings) {
+    destroyAudioCapture(capture);
+    capture = createAudioCapture(true);
+    ASSERT_NE(capture, nullptr);
+    EXPECT_TRUE(capture->isSupported());
+    EXPECT_TRUE(capture->isReady());
+    EXPECT_EQ(capture->getFrequency(), 22050u);
+    EXPECT_EQ(capture->getFormat(), Mono16);
+    EXPECT_EQ(capture->getInternalBufferSize(), 8192u);
+    EXPECT_EQ(capture->getSampleSize(), 2u);
+    EXPECT_STRNE(capture->getDeviceName(), "") << "an open device reports its name";
+    EXPECT_STRNE(capture->getDefaultDeviceName(), "");
+}
+
+TEST_F(PulseCapture, DeviceNameIndexIsClampedToTheLastEntry) {
+    const unsigned int count = capture->getAvailableDeviceCount();
+    ASSERT_GE(count, 1u);
+    const std::string last = capture->getAvailableDeviceName(count - 1);
+    EXPECT_EQ(capture->getAvailableDeviceName(count + 5), last);
+    EXPECT_EQ(capture->getAvailableDeviceName(0xffffffffu), last);
+    ASSERT_TRUE(capture->setDevice(monitorName.c_str()));
+    EXPECT_EQ(capture->getDeviceName(), monitorName);
+}
+
+TEST_F(PulseCapture, DrainsComeOldestFirstInPartialAndFullReads) {
+    velvox_test::TonePlayer player;
+    ASSERT_TRUE(player.play(300.0));
+    openMonitor(22050, Mono16);
+    sleepMilliseconds(150);
+    ASSERT_TRUE(capture->beginCapture());
+    sleepMilliseconds(450);
+    ASSERT_TRUE(player.play(1200.0));
+    sleepMilliseconds(450);
+    capture->stopCapture();
+    const unsigned int total = capture->getCurrentCapturedAudioSize();
+    ASSERT_GT(total, 22050u * 2 * 3 / 4);
+
+    // A partial drain: the buffer size, and the rest stays.
+    const unsigned int partSize = 22050 * 2 / 5;  // 0.2 s
+    std::vector<unsigned char> first(partSize);
+    EXPECT_EQ(capture->getCapturedAudio(first.data(), partSize), partSize);
+    EXPECT_EQ(capture->getCurrentCapturedAudioSize(), total - partSize);
+    // A full drain with a larger buffer: the store's size, and it is empty.
+    std::vector<unsigned char> rest(total * 2);
+    EXPECT_EQ(capture->getCapturedAudio(rest.data(), total * 2), total - partSize);
+    EXPECT_EQ(capture->getCurrentCapturedAudioSize(), 0u);
+    EXPECT_EQ(capture->getCapturedAudio(rest.data(), total), 0u);
+
+    // The first tone sits at the front, the second at the back.
+    rest.resize(total - partSize);
+    const std::vector<unsigned char> tail(rest.end() - partSize, rest.end());
+    EXPECT_NEAR(velvox_test::dominantFrequency(velvox_test::toMono(first, 16, 1), 22050), 300.0, 6.0);
+    EXPECT_NEAR(velvox_test::dominantFrequency(velvox_test::toMono(tail, 16, 1), 22050), 1200.0, 24.0);
+}
+
+TEST_F(PulseCapture, EveryFormatRecordsTheToneAtItsSampleSize) {
+    struct Case {
+        AudioFormat format;
+        unsigned int bits, channels;
+    };
+    const Case cases[] = {{Mono8, 8, 1}, {Stereo8, 8, 2}, {Mono16, 16, 1}, {Stereo16, 16, 2}};
+    velvox_test::TonePlayer player;
+    ASSERT_TRUE(player.play(660.0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        openMonitor(44100, c.format);
+        ASSERT_TRUE(capture->beginCapture());
+        sleepMilliseconds(400);
+        capture->stopCapture();
+        const std::vector<unsigned char> bytes = drainAll(capture);
+        ASSERT_EQ(bytes.size() % (c.bits / 8 * c.channels), 0u);
+        const std::vector<double> samples = velvox_test::toMono(bytes, c.bits, c.channels);
+        EXPECT_NEAR(velvox_test::dominantFrequency(samples, 44100), 660.0, 13.0);
+        EXPECT_GT(velvox_test::rmsLevel(samples), 0.1);
+    }
+}
+
+TEST_F(PulseCapture, SecondBeginCaptureFailsAndKeepsTheRecordedBytes) {
+    openMonitor(22050, Mono16);
+    ASSERT_TRUE(capture->beginCapture());
+    sleepMilliseconds(300);
+    const unsigned int before = capture->getCurrentCapturedAudioSize();
+    EXPECT_GT(before, 0u);
+    EXPECT_FALSE(capture->beginCapture());
+    EXPECT_GE(capture->getCurrentCapturedAudioSize(), before);
+    capture->stopCapture();
+}
+
+TEST_F(PulseCapture, StopCaptureFetchesSamplesTheThreadWouldStillWaitFor) {
+    // A device buffer so large that half of it never fills in the test.
+    openMonitor(22050, Mono16, 22050 * 2 * 4);
+    ASSERT_TRUE(capture->beginCapture());
+    sleepMilliseconds(200);
+    EXPECT_EQ(capture->getCurrentCapturedAudioSize(), 0u);
+    capture->stopCapture();
+    EXPECT_GT(capture->getCurrentCapturedAudioSize(), 22050u * 2 / 10);
+}
+
+TEST_F(PulseCapture, ShutdownOfACapturingObjectFiresItsEventsInOrder) {
+    RecordingCaptureHandler handler;
+    capture->registerEventHandler(&handler);
+    openMonitor(22050, Mono16, 22050 * 2 * 4);
+    ASSERT_TRUE(capture->beginCapture());
+    EXPECT_EQ(handler.events(), (Events{"onInit", "onBeginCapture"}));
+    sleepMilliseconds(200);
+    handler.clear();
+    capture->shutdown();
+    EXPECT_EQ(handler.events(), (Events{"onUpdate", "onEndCapture", "onRelease", "onRelease"}));
+    EXPECT_FALSE(capture->isReady());
+    EXPECT_EQ(capture->getCurrentCapturedAudioSize(), 0u) << "closing empties the store";
+}
+
+TEST_F(PulseCapture, ChangingASettingWhileCapturingStopsClosesAndReopens) {
+    RecordingCaptureHandler handler;
+    capture->registerEventHandler(&handler);
+    openMonitor(22050, Mono16, 22050 * 2 * 4);
+    ASSERT_TRUE(capture->beginCapture());
+    sleepMilliseconds(200);
+    handler.clear();
+    EXPECT_TRUE(capture->setFrequency(44100));
+    EXPECT_EQ(handler.events(), (Events{"onUpdate", "onEndCapture", "onRelease"}));
+    EXPECT_TRUE(capture->isReady());
+    EXPECT_EQ(capture->getFrequency(), 44100u);
+    EXPECT_EQ(capture->getCurrentCapturedAudioSize(), 0u);
+    sleepMilliseconds(200);
+    EXPECT_EQ(capture->getCurrentCapturedAudioSize(), 0u) << "capturing was restarted";
+    EXPECT_TRUE(capture->beginCapture()) << "a reopened device can capture again";
+    capture->stopCapture();
+}
+
+}  // namespace
+}  // namespace velvox
