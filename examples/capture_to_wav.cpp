@@ -7,6 +7,7 @@
 // the engine's capture update thread gathers the samples, and writes them out.
 #include <velvox/velvox.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         const bool isDefault = std::string(name) == capture->getDefaultDeviceName();
         std::printf("  %u: %s%s\n", i + 1, name, isDefault ? "  (default)" : "");
     }
+    std::fflush(stdout);
     const char* deviceName = nullptr;
     if (argc > 3) {
         const long number = std::atol(argv[3]);
@@ -95,19 +97,29 @@ int main(int argc, char** argv) {
     }
     std::printf("Recording %.1f s from \"%s\" at %u Hz, 16-bit mono\n", seconds, capture->getDeviceName(), rate);
 
+    // Devices can take a moment to deliver their first samples, so recording
+    // runs until the requested length has arrived (or far too long has passed).
+    const size_t bytesPerSecond = rate * 2;
+    const size_t wantedBytes = static_cast<size_t>(seconds * bytesPerSecond);
+    const double giveUpAfter = seconds + 10.0;
     std::vector<unsigned char> recording;
     const auto start = std::chrono::steady_clock::now();
-    for (;;) {
+    while (recording.size() < wantedBytes) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (elapsed >= seconds) break;
+        if (elapsed > giveUpAfter) {
+            std::fprintf(stderr, "\nthe device delivered too little audio; keeping what arrived\n");
+            break;
+        }
         drainInto(capture, recording);
-        std::printf("\r  %5.1f / %.1f s, %zu bytes", elapsed, seconds, recording.size());
+        const double recorded = static_cast<double>(std::min(recording.size(), wantedBytes)) / bytesPerSecond;
+        std::printf("\r  recorded %5.1f / %.1f s", recorded, seconds);
         std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     capture->stopCapture();
     drainInto(capture, recording);
-    std::printf("\r  %5.1f / %.1f s, %zu bytes\n", seconds, seconds, recording.size());
+    if (recording.size() > wantedBytes) recording.resize(wantedBytes);
+    std::printf("\r  recorded %5.1f / %.1f s\n", static_cast<double>(recording.size()) / bytesPerSecond, seconds);
     velvox::destroyAudioCapture(capture);
 
     if (!writeWav(outputPath, recording, rate, 1, 16)) {

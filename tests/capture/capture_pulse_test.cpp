@@ -30,6 +30,21 @@ std::vector<unsigned char> drainAll(IAudioCapture* capture) {
     return bytes;
 }
 
+// The null sink hands its monitor data in blocks, and a freshly opened stream
+// can take over a second to deliver its first one: waits are bounded polls.
+bool waitForCapturedBytes(IAudioCapture* capture, unsigned int bytes, int timeoutMilliseconds = 6000) {
+    for (int waited = 0; waited < timeoutMilliseconds; waited += 10) {
+        if (capture->getCurrentCapturedAudioSize() >= bytes) return true;
+        sleepMilliseconds(10);
+    }
+    return capture->getCurrentCapturedAudioSize() >= bytes;
+}
+
+// The last part of a recording, where the tone has surely reached the sink.
+std::vector<unsigned char> lastBytes(const std::vector<unsigned char>& bytes, size_t count) {
+    return std::vector<unsigned char>(bytes.end() - static_cast<std::ptrdiff_t>(std::min(count, bytes.size())), bytes.end());
+}
+
 class PulseCapture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,6 +60,14 @@ protected:
     }
     void TearDown() override { destroyAudioCapture(capture); }
 
+    // Starts capturing on the monitor and waits until data flows, so that
+    // later waits measure the engine and not the stream's start-up.
+    void startFlowing(unsigned int frequency, AudioFormat format) {
+        openMonitor(frequency, format);
+        ASSERT_TRUE(capture->beginCapture());
+        ASSERT_TRUE(waitForCapturedBytes(capture, 1)) << "the monitor delivered nothing";
+    }
+
     // Opens the monitor and records while the player plays, for about the
     // given time, then stops.
     void openMonitor(unsigned int frequency, AudioFormat format, unsigned int bufferSize = 8192) {
@@ -52,6 +75,8 @@ protected:
         ASSERT_TRUE(capture->isReady());
     }
 
+    // Declared before the capture object goes, so it outlives every event.
+    RecordingCaptureHandler handler;
     IAudioCapture* capture = nullptr;
     std::string monitorName;
 };
@@ -60,13 +85,10 @@ TEST_F(PulseCapture, TheUpdateThreadRecordsThePlayedToneByItself) {
     velvox_test::TonePlayer player;
     ASSERT_TRUE(player.play(440.0));
     openMonitor(22050, Mono16);
-    sleepMilliseconds(100);  // let the tone reach the sink
     ASSERT_TRUE(capture->beginCapture());
-    sleepMilliseconds(600);
-    // No updateCaptureBuffer call here: the store grew on the update thread.
-    const unsigned int gathered = capture->getCurrentCapturedAudioSize();
-    EXPECT_GT(gathered, 22050u * 2 / 4) << "less than a quarter second arrived in 0.6 s";
-    const std::vector<double> samples = velvox_test::toMono(drainAll(capture), 16, 1);
+    // No updateCaptureBuffer call here: the store grows on the update thread.
+    ASSERT_TRUE(waitForCapturedBytes(capture, 22050 * 2)) << "less than a second of audio arrived";
+    const std::vector<double> samples = velvox_test::toMono(lastBytes(drainAll(capture), 22050), 16, 1);
     const double frequency = velvox_test::dominantFrequency(samples, 22050);
     EXPECT_NEAR(frequency, 440.0, 440.0 * 0.02);
     EXPECT_GT(velvox_test::rmsLevel(samples), 0.1) << "the recording is close to silence";
@@ -100,12 +122,15 @@ TEST_F(PulseCapture, DeviceNameIndexIsClampedToTheLastEntry) {
 TEST_F(PulseCapture, DrainsComeOldestFirstInPartialAndFullReads) {
     velvox_test::TonePlayer player;
     ASSERT_TRUE(player.play(300.0));
-    openMonitor(22050, Mono16);
-    sleepMilliseconds(150);
+    startFlowing(22050, Mono16);
+    sleepMilliseconds(300);
+    // Restart so the store holds only what follows: the low tone, then the high one.
+    capture->stopCapture();
     ASSERT_TRUE(capture->beginCapture());
-    sleepMilliseconds(450);
+    ASSERT_TRUE(waitForCapturedBytes(capture, 22050 * 2 / 2));
     ASSERT_TRUE(player.play(1200.0));
-    sleepMilliseconds(450);
+    const unsigned int switchedAt = capture->getCurrentCapturedAudioSize();
+    ASSERT_TRUE(waitForCapturedBytes(capture, switchedAt + 22050 * 2));
     capture->stopCapture();
     const unsigned int total = capture->getCurrentCapturedAudioSize();
     ASSERT_GT(total, 22050u * 2 * 3 / 4);
@@ -138,46 +163,44 @@ TEST_F(PulseCapture, EveryFormatRecordsTheToneAtItsSampleSize) {
     ASSERT_TRUE(player.play(660.0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        openMonitor(44100, c.format);
-        ASSERT_TRUE(capture->beginCapture());
-        sleepMilliseconds(400);
+        const unsigned int frameSize = c.bits / 8 * c.channels;
+        startFlowing(44100, c.format);
+        ASSERT_EQ(capture->getSampleSize(), frameSize);
+        ASSERT_TRUE(waitForCapturedBytes(capture, 44100 / 2 * frameSize));
         capture->stopCapture();
         const std::vector<unsigned char> bytes = drainAll(capture);
-        ASSERT_EQ(bytes.size() % (c.bits / 8 * c.channels), 0u);
-        const std::vector<double> samples = velvox_test::toMono(bytes, c.bits, c.channels);
+        ASSERT_EQ(bytes.size() % frameSize, 0u);
+        const std::vector<double> samples = velvox_test::toMono(lastBytes(bytes, 44100 / 4 * frameSize), c.bits, c.channels);
         EXPECT_NEAR(velvox_test::dominantFrequency(samples, 44100), 660.0, 13.0);
         EXPECT_GT(velvox_test::rmsLevel(samples), 0.1);
     }
 }
 
 TEST_F(PulseCapture, SecondBeginCaptureFailsAndKeepsTheRecordedBytes) {
-    openMonitor(22050, Mono16);
-    ASSERT_TRUE(capture->beginCapture());
-    sleepMilliseconds(300);
+    startFlowing(22050, Mono16);
     const unsigned int before = capture->getCurrentCapturedAudioSize();
-    EXPECT_GT(before, 0u);
     EXPECT_FALSE(capture->beginCapture());
     EXPECT_GE(capture->getCurrentCapturedAudioSize(), before);
     capture->stopCapture();
 }
 
 TEST_F(PulseCapture, StopCaptureFetchesSamplesTheThreadWouldStillWaitFor) {
+    startFlowing(22050, Mono16);
     // A device buffer so large that half of it never fills in the test.
-    openMonitor(22050, Mono16, 22050 * 2 * 4);
+    ASSERT_TRUE(capture->setInternalBufferSize(22050 * 2 * 8));
     ASSERT_TRUE(capture->beginCapture());
-    sleepMilliseconds(200);
+    sleepMilliseconds(1500);
     EXPECT_EQ(capture->getCurrentCapturedAudioSize(), 0u);
     capture->stopCapture();
     EXPECT_GT(capture->getCurrentCapturedAudioSize(), 22050u * 2 / 10);
 }
 
 TEST_F(PulseCapture, ShutdownOfACapturingObjectFiresItsEventsInOrder) {
-    RecordingCaptureHandler handler;
     capture->registerEventHandler(&handler);
-    openMonitor(22050, Mono16, 22050 * 2 * 4);
+    openMonitor(22050, Mono16, 22050 * 2 * 8);
     ASSERT_TRUE(capture->beginCapture());
     EXPECT_EQ(handler.events(), (Events{"onInit", "onBeginCapture"}));
-    sleepMilliseconds(200);
+    sleepMilliseconds(2000);  // samples wait in the device; the thread leaves them there
     handler.clear();
     capture->shutdown();
     EXPECT_EQ(handler.events(), (Events{"onUpdate", "onEndCapture", "onRelease", "onRelease"}));
@@ -186,11 +209,10 @@ TEST_F(PulseCapture, ShutdownOfACapturingObjectFiresItsEventsInOrder) {
 }
 
 TEST_F(PulseCapture, ChangingASettingWhileCapturingStopsClosesAndReopens) {
-    RecordingCaptureHandler handler;
     capture->registerEventHandler(&handler);
-    openMonitor(22050, Mono16, 22050 * 2 * 4);
+    openMonitor(22050, Mono16, 22050 * 2 * 8);
     ASSERT_TRUE(capture->beginCapture());
-    sleepMilliseconds(200);
+    sleepMilliseconds(2000);
     handler.clear();
     EXPECT_TRUE(capture->setFrequency(44100));
     EXPECT_EQ(handler.events(), (Events{"onUpdate", "onEndCapture", "onRelease"}));

@@ -92,17 +92,22 @@ TEST(MemoryProvider, IsOneStandardProviderWithA32BitLimit) {
 }
 
 TEST(MemoryProvider, EngineObjectsNeverPassThroughGlobalNewOrDelete) {
+    // Only what happens from here on counts: a block the global operators
+    // handed out and took back earlier may be reused for an engine object.
+    globalNewCount = 0;
     bool destroyed = false;
     cCountedThing* thing = VX_NEW("velvox::test") cCountedThing(&destroyed);
     IAudioCapture* capture = createAudioCapture(false);
     ASSERT_NE(capture, nullptr);
     void* thingBlock = thing;
     void* captureBlock = dynamic_cast<void*>(capture);
+    EXPECT_FALSE(noted(globalNewBlocks, globalNewCount, thingBlock));
+    EXPECT_FALSE(noted(globalNewBlocks, globalNewCount, captureBlock));
+
+    globalDeleteCount = 0;
     thing->drop();
     destroyAudioCapture(capture);
     EXPECT_TRUE(destroyed);
-    EXPECT_FALSE(noted(globalNewBlocks, globalNewCount, thingBlock));
-    EXPECT_FALSE(noted(globalNewBlocks, globalNewCount, captureBlock));
     EXPECT_FALSE(noted(globalDeleteBlocks, globalDeleteCount, thingBlock));
     EXPECT_FALSE(noted(globalDeleteBlocks, globalDeleteCount, captureBlock));
 }
@@ -136,7 +141,7 @@ TEST(STLAllocator, TagsNameTheElementType) {
     EXPECT_STREQ(detail::stlAllocateTag<int>(), "velvox::cSTLAllocator<int>::allocate");
     using IntFloatPair = std::pair<const int, float>;
     EXPECT_STREQ(detail::stlAllocateTag<IntFloatPair>(),
-                 "velvox::cSTLAllocator<std::pair<const int, float> >::allocate");
+                 "velvox::cSTLAllocator<std::pair<const int, float>>::allocate");
 }
 
 TEST(STLAllocator, IsStatelessAndRebinds) {
