@@ -1,0 +1,47 @@
+#include "decoders/rawdecoder.h"
+
+#include "decoders/narrowing.h"
+#include "engine/audioformatinfo.h"
+
+namespace velvox {
+
+cRawDecoder::cRawDecoder(IDataSource* stream, int rate, AudioFormat sampleFormat)
+    : IAudioDecoder(stream), frequency(rate), format(sampleFormat) {}
+
+int cRawDecoder::readAudioData(void* output, int amount) {
+    return dataSource != nullptr ? dataSource->read(output, amount) : 0;
+}
+
+// Reports true whatever the stream made of the move: callers have always
+// relied on a raw seek succeeding.
+bool cRawDecoder::setPosition(int position, bool relative) {
+    if (dataSource != nullptr) dataSource->seek(position, relative);
+    return true;
+}
+
+bool cRawDecoder::seek(float seconds, bool relative) {
+    const double rate = bytesPerSecond();
+    if (rate == 0.0) return setPosition(0, false);
+    return setPosition(truncateToInt(rate * static_cast<double>(seconds)), relative);
+}
+
+float cRawDecoder::getTotalTime() { return timeAt(getTotalSize()); }
+
+int cRawDecoder::getTotalSize() { return dataSource != nullptr ? dataSource->getSize() : 0; }
+
+float cRawDecoder::getCurrentTime() { return timeAt(getCurrentPosition()); }
+
+int cRawDecoder::getCurrentPosition() { return dataSource != nullptr ? dataSource->getCurrentPos() : 0; }
+
+// The frequency counts as unsigned, as the creator hands it over.
+double cRawDecoder::bytesPerSecond() const {
+    return static_cast<double>(static_cast<unsigned int>(frequency)) * bytesPerFrame(format);
+}
+
+float cRawDecoder::timeAt(int offset) const {
+    const double rate = bytesPerSecond();
+    if (rate == 0.0) return 0.0f;
+    return static_cast<float>(offset / rate);
+}
+
+}  // namespace velvox

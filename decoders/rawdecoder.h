@@ -1,0 +1,39 @@
+#pragma once
+
+#include "velvox/iaudiodecoder.h"
+#include "velvox/memoryoverride.h"
+
+namespace velvox {
+
+// Decodes headerless PCM: the stream's bytes are the samples, in the rate and
+// format the creator states. Positions are byte offsets in the stream. The
+// decoder is always valid and hands on whatever the stream delivers.
+class cRawDecoder : public IAudioDecoder, public cMemoryOverride {
+public:
+    cRawDecoder(IDataSource* stream, int frequency, AudioFormat format);
+
+    AudioFormat getFormat() override { return format; }
+    int getFrequency() override { return frequency; }
+    bool isSeekingSupported() override { return true; }
+    bool isValid() override { return true; }
+    int readAudioData(void* output, int amount) override;
+    bool setPosition(int position, bool relative) override;
+    // With a frequency of 0 time means nothing: every seek goes to the start.
+    bool seek(float seconds, bool relative) override;
+    float getTotalTime() override;
+    int getTotalSize() override;
+    int getCompressedSize() override { return getTotalSize(); }
+    float getCurrentTime() override;
+    int getCurrentPosition() override;
+    int getCurrentCompressedPosition() override { return getCurrentPosition(); }
+
+private:
+    // Stream bytes per second of sound; 0 when the frequency is 0.
+    double bytesPerSecond() const;
+    float timeAt(int offset) const;
+
+    int frequency;
+    AudioFormat format;
+};
+
+}  // namespace velvox

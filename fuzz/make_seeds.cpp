@@ -1,0 +1,75 @@
+// Writes the seed corpus of the fuzz targets: small WAV files of every
+// accepted layout and a few broken ones, and small Ogg Vorbis streams.
+//
+//   fuzz_make_seeds CORPUS-DIRECTORY     (writes CORPUS/wav/* and CORPUS/ogg/*)
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/oggfixture.h"
+#include "support/wavwriter.h"
+
+namespace {
+
+using velvox_test::Bytes;
+using velvox_test::OggLink;
+using velvox_test::WavLayout;
+
+WavLayout tone(uint32_t rate, uint16_t channels, uint16_t bits, size_t frames) {
+    WavLayout layout;
+    layout.sampleRate = rate;
+    layout.channels = channels;
+    layout.bitsPerSample = bits;
+    layout.samples = velvox_test::tonePcm(440.0, rate, channels, bits, frames);
+    return layout;
+}
+
+bool write(const std::filesystem::path& directory, const std::string& name, const Bytes& bytes) {
+    std::filesystem::create_directories(directory);
+    const bool written = velvox_test::writeFile((directory / name).string(), bytes);
+    if (!written) std::fprintf(stderr, "cannot write %s\n", (directory / name).c_str());
+    return written;
+}
+
+bool writeWavSeeds(const std::filesystem::path& directory) {
+    bool ok = write(directory, "mono8.wav", makeWav(tone(8000, 1, 8, 32)));
+    ok &= write(directory, "stereo16.wav", makeWav(tone(44100, 2, 16, 32)));
+    WavLayout junk = tone(22050, 1, 16, 32);
+    junk.chunksBeforeFormat.push_back({"JUNK", Bytes(8, 0)});
+    junk.chunksBeforeData.push_back({"LIST", Bytes(5, 'x')});
+    ok &= write(directory, "odd-chunk.wav", makeWav(junk));
+    WavLayout reversed = tone(11025, 2, 8, 32);
+    reversed.dataBeforeFormat = true;
+    ok &= write(directory, "data-first.wav", makeWav(reversed));
+    WavLayout oversized = tone(16000, 1, 16, 32);
+    oversized.dataSize = 0xFFFFFFFFu;
+    ok &= write(directory, "oversized-data.wav", makeWav(oversized));
+    const Bytes canonical = makeWav(tone(8000, 2, 16, 8));
+    ok &= write(directory, "cut-header.wav", Bytes(canonical.begin(), canonical.begin() + 40));
+    return ok;
+}
+
+bool writeOggSeeds(const std::filesystem::path& directory) {
+    const Bytes mono = velvox_test::encodeOgg({1, 8000, 0.1, {440.0}, 0.5, 0.0f});
+    bool ok = write(directory, "mono.ogg", mono);
+    ok &= write(directory, "stereo.ogg", velvox_test::encodeOgg({2, 11025, 0.1, {300.0, 600.0}, 0.5, 0.0f}));
+    ok &= write(directory, "three-channels.ogg", velvox_test::encodeOgg({3, 8000, 0.05, {500.0}, 0.5, 0.0f}));
+    const OggLink first{1, 8000, 0.1, {440.0}, 0.5, 0.0f};
+    const OggLink second{2, 8000, 0.1, {880.0}, 0.5, 0.0f};
+    ok &= write(directory, "chained.ogg", velvox_test::encodeOggChain({first, second}));
+    const std::vector<size_t> pages = velvox_test::oggPageOffsets(mono);
+    if (pages.size() > 2) ok &= write(directory, "headers-only.ogg", Bytes(mono.begin(), mono.begin() + pages[2]));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS-DIRECTORY\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path corpus(argv[1]);
+    const bool ok = writeWavSeeds(corpus / "wav") & writeOggSeeds(corpus / "ogg");
+    return ok ? 0 : 1;
+}

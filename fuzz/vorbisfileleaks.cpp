@@ -1,0 +1,8 @@
+// vorbisfile 1.3.7 loses a few bytes when it fails to open a chained stream
+// whose later link has broken headers: its search for the links returns on
+// that error without freeing the list of serial numbers it was building.
+// The caller has no way to free them, so leaks that start inside vorbisfile
+// are not reported by the programs this file is linked into. The decoder
+// tests over sound streams run without it, so a leak of the decoder's own
+// making still shows.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
