@@ -5,32 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/audioformatinfo.h"
+
 namespace velvox {
-
-unsigned int captureSampleSize(AudioFormat format) {
-    switch (format) {
-        case Mono8:
-            return 1;
-        case Stereo8:
-        case Mono16:
-            return 2;
-        default:
-            return 4;
-    }
-}
-
-ALenum captureOpenALFormat(AudioFormat format) {
-    switch (format) {
-        case Stereo8:
-            return AL_FORMAT_STEREO8;
-        case Mono16:
-            return AL_FORMAT_MONO16;
-        case Stereo16:
-            return AL_FORMAT_STEREO16;
-        default:
-            return AL_FORMAT_MONO8;
-    }
-}
 
 cAudioCapture::cAudioCapture() {
     cScopedLock lock(mutex);
@@ -60,7 +37,7 @@ bool cAudioCapture::initialize(const char* newDeviceName, unsigned int newFreque
     frequency = newFrequency;
     internalBufferSize = newInternalBufferSize;
     format = newFormat;
-    sampleSize = captureSampleSize(newFormat);
+    sampleSize = bytesPerFrame(newFormat);
     closeDevice();
     signalEvent(&ICaptureEventHandler::onInit);
     return openDevice();
@@ -74,7 +51,7 @@ bool cAudioCapture::openDevice() {
     }
     if (captureDevice != nullptr) closeDevice();
     captureDevice = alcCaptureOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str(), frequency,
-                                         captureOpenALFormat(format), internalBufferSize / sampleSize);
+                                         openALFormatOf(format), internalBufferSize / sampleSize);
     if (captureDevice == nullptr) {
         checkError();
         return false;
@@ -105,9 +82,9 @@ void cAudioCapture::checkError() {
     if (captureDevice != nullptr) alcGetError(captureDevice);
 }
 
-void cAudioCapture::signalEvent(CaptureEvent event) {
+void cAudioCapture::signalEvent(cHandlerList<ICaptureEventHandler>::Event event) {
     cScopedLock lock(mutex);
-    for (ICaptureEventHandler* handler : eventHandlers) (handler->*event)();
+    eventHandlers.notify(event);
 }
 
 void cAudioCapture::updateCaptureBuffer(bool force) {
@@ -167,7 +144,7 @@ bool cAudioCapture::setFrequency(unsigned int newFrequency) {
 bool cAudioCapture::setFormat(AudioFormat newFormat) {
     cScopedLock lock(mutex);
     format = newFormat;
-    sampleSize = captureSampleSize(newFormat);
+    sampleSize = bytesPerFrame(newFormat);
     closeDevice();
     return openDevice();
 }
@@ -226,13 +203,12 @@ unsigned int cAudioCapture::getCurrentCapturedAudioSize() {
 // event (the capture update thread included), so it is changed under it too.
 void cAudioCapture::registerEventHandler(ICaptureEventHandler* handler) {
     cScopedLock lock(mutex);
-    if (handler != nullptr) eventHandlers.push_back(handler);
+    eventHandlers.add(handler);
 }
 
 void cAudioCapture::unregisterEventHandler(ICaptureEventHandler* handler) {
     cScopedLock lock(mutex);
-    if (handler == nullptr) return;
-    eventHandlers.erase(std::remove(eventHandlers.begin(), eventHandlers.end(), handler), eventHandlers.end());
+    eventHandlers.remove(handler);
 }
 
 void cAudioCapture::unregisterAllEventHandlers() {

@@ -3,19 +3,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include "engine/handlerlist.h"
 #include "engine/mutex.h"
 #include "velvox/containers.h"
 #include "velvox/iaudiocapture.h"
 #include "velvox/memoryoverride.h"
 
 namespace velvox {
-
-// Bytes per sample frame of a capture format: 8-bit mono 1, 8-bit stereo and
-// 16-bit mono 2, anything else (16-bit stereo and unknown values) 4.
-unsigned int captureSampleSize(AudioFormat format);
-// The OpenAL format a capture device is opened with; unknown values open as
-// 8-bit mono.
-ALenum captureOpenALFormat(AudioFormat format);
 
 class cAudioCapture : public IAudioCapture, public cMemoryOverride {
 public:
@@ -55,13 +49,11 @@ public:
     void unregisterAllEventHandlers() override;
 
 private:
-    using CaptureEvent = void (ICaptureEventHandler::*)();
-
     void readDeviceList();
     bool openDevice();
     void closeDevice();
     void checkError();
-    void signalEvent(CaptureEvent event);
+    void signalEvent(cHandlerList<ICaptureEventHandler>::Event event);
 
     cMutex mutex;
     unsigned int frequency = 22050;
@@ -71,7 +63,7 @@ private:
     cVector<unsigned char> capturedData;
     cVector<cString> availableDevices;
     cString defaultDeviceName;
-    cVector<ICaptureEventHandler*> eventHandlers;
+    cHandlerList<ICaptureEventHandler> eventHandlers;
     bool supported = false;
     bool ready = false;
     bool capturing = false;

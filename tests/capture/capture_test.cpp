@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/audiocapture.h"
+#include "engine/audioformatinfo.h"
 #include "capture/recordinghandler.h"
 #include "support/openalconfig.h"
 
@@ -31,8 +32,8 @@ TEST(CaptureFormat, SampleSizeAndOpenALFormat) {
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.format);
-        EXPECT_EQ(captureSampleSize(static_cast<AudioFormat>(c.format)), c.sampleSize);
-        EXPECT_EQ(captureOpenALFormat(static_cast<AudioFormat>(c.format)), c.openALFormat);
+        EXPECT_EQ(bytesPerFrame(static_cast<AudioFormat>(c.format)), c.sampleSize);
+        EXPECT_EQ(openALFormatOf(static_cast<AudioFormat>(c.format)), c.openALFormat);
     }
 }
 

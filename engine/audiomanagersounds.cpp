@@ -1,0 +1,241 @@
+// The manager's sound half: making sounds through the decoder and data-source
+// factories, keeping them, updating them and giving them up.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "decoders/cfilesourcefactory.h"
+#include "decoders/coggaudiodecoderfactory.h"
+#include "decoders/crawaudiodecoderfactory.h"
+#include "decoders/cwavaudiodecoderfactory.h"
+#include "decoders/memorysource.h"
+#include "engine/audiomanager.h"
+#include "engine/audiosource.h"
+
+namespace velvox {
+
+namespace {
+
+cString keyOf(const char* text) { return cString(text != nullptr ? text : ""); }
+
+// The text after the last "."; a name without a dot is its own extension.
+cString extensionOf(const char* filename) {
+    const char* name = filename != nullptr ? filename : "";
+    const char* dot = std::strrchr(name, '.');
+    return cString(dot != nullptr ? dot + 1 : name);
+}
+
+// A memory data source over a copy of the caller's bytes, or null. Blocks
+// beyond what a data source can address are refused rather than truncated.
+IDataSource* copyIntoMemorySource(const char* data, size_t length, const char* function) {
+    if (length > static_cast<size_t>(INT_MAX)) return nullptr;
+    cMemorySource* source = new (__FILE__, __LINE__, function) cMemorySource(data, static_cast<int>(length), true);
+    if (source == nullptr) return nullptr;
+    if (!source->isValid()) {
+        source->drop();
+        return nullptr;
+    }
+    return source;
+}
+
+// Takes over one reference to a decoder: returns it when valid, else drops it.
+IAudioDecoder* validOrDropped(IAudioDecoder* decoder) {
+    if (decoder == nullptr) return nullptr;
+    if (!decoder->isValid()) {
+        decoder->drop();
+        return nullptr;
+    }
+    return decoder;
+}
+
+}  // namespace
+
+void cAudioManager::registerDefaultFactories() {
+    registerAudioDecoder(getOggDecoderFactory(), "ogg");
+    registerAudioDecoder(getWavDecoderFactory(), "wav");
+    registerAudioDecoder(getRawDecoderFactory(), "raw");
+    registerDataSource(getFileSourceFactory(), "FileSystem", 0);
+}
+
+IAudioSource* cAudioManager::adoptDecoder(IAudioDecoder* decoder, const char* name, const char* function) {
+    cAudioSource* source =
+        new (__FILE__, __LINE__, function) cAudioSource(decoder, context, effects.getEFXInterface());
+    decoder->drop();  // the sound holds its own reference
+    if (source == nullptr) return nullptr;
+    if (!source->isValid()) {
+        source->drop();
+        return nullptr;
+    }
+    const cString key = keyOf(name);
+    if (!key.empty()) soundsByName[key] = source;
+    sources.push_back(source);
+    return source;
+}
+
+IAudioSource* cAudioManager::create(const char* name, const char* filename, bool stream) {
+    cScopedLock lock(mutex);
+    IAudioDecoderFactory* factory = getAudioDecoderFactory(extensionOf(filename).c_str());
+    if (factory == nullptr) return nullptr;
+
+    IDataSource* dataSource = nullptr;
+    for (const PriorityEntry& entry : dataSourcePriorities) {
+        auto found = dataSourceFactories.find(entry.second);
+        if (found == dataSourceFactories.end() || found->second == nullptr) continue;
+        IDataSource* candidate = found->second->CreateDataSource(filename, stream);
+        if (candidate == nullptr) continue;
+        if (candidate->isValid()) {
+            dataSource = candidate;
+            break;
+        }
+        candidate->drop();
+    }
+    if (dataSource == nullptr) return nullptr;
+
+    IAudioDecoder* decoder = validOrDropped(factory->CreateAudioDecoder(dataSource));
+    dataSource->drop();  // the decoder holds its own reference
+    if (decoder == nullptr) return nullptr;
+    return adoptDecoder(decoder, name, "velvox::cAudioManager::create");
+}
+
+IAudioSource* cAudioManager::createFromMemory(const char* name, const char* data, size_t length,
+                                              const char* extension) {
+    cScopedLock lock(mutex);
+    IAudioDecoderFactory* factory = getAudioDecoderFactory(keyOf(extension).c_str());
+    if (factory == nullptr) return nullptr;
+    IDataSource* memory = copyIntoMemorySource(data, length, "velvox::cAudioManager::createFromMemory");
+    if (memory == nullptr) return nullptr;
+    IAudioDecoder* decoder = validOrDropped(factory->CreateAudioDecoder(memory));
+    memory->drop();
+    if (decoder == nullptr) return nullptr;
+    return adoptDecoder(decoder, name, "velvox::cAudioManager::createFromMemory");
+}
+
+IAudioSource* cAudioManager::createFromRaw(const char* name, const char* data, size_t length, unsigned int frequency,
+                                           AudioFormat format) {
+    cScopedLock lock(mutex);
+    // Raw PCM needs the rate and format, which only the raw factory takes.
+    cRawAudioDecoderFactory* factory = dynamic_cast<cRawAudioDecoderFactory*>(getAudioDecoderFactory("raw"));
+    if (factory == nullptr) return nullptr;
+    IDataSource* memory = copyIntoMemorySource(data, length, "velvox::cAudioManager::createFromRaw");
+    if (memory == nullptr) return nullptr;
+    IAudioDecoder* decoder = validOrDropped(factory->CreateAudioDecoder(memory, frequency, format));
+    memory->drop();
+    if (decoder == nullptr) return nullptr;
+    return adoptDecoder(decoder, name, "velvox::cAudioManager::createFromRaw");
+}
+
+IAudioSource* cAudioManager::getSoundByName(const char* name) {
+    cScopedLock lock(mutex);
+    auto found = soundsByName.find(keyOf(name));
+    return found != soundsByName.end() ? found->second : nullptr;
+}
+
+void cAudioManager::update() {
+    cScopedLock lock(mutex);
+    for (IAudioSource* source : sources) {
+        if (source->isValid()) source->update();
+    }
+}
+
+void cAudioManager::release(IAudioSource* source) {
+    if (source == nullptr) return;
+    cScopedLock lock(mutex);
+    for (auto entry = soundsByName.begin(); entry != soundsByName.end(); ++entry) {
+        if (entry->second == source) {
+            soundsByName.erase(entry);
+            break;
+        }
+    }
+    auto held = std::find(sources.begin(), sources.end(), source);
+    if (held == sources.end()) return;
+    sources.erase(held);
+    source->drop();
+}
+
+void cAudioManager::releaseAllSources() {
+    cScopedLock lock(mutex);
+    // Taken out of the lists before they are dropped, so a sound's
+    // destructor never finds itself still listed.
+    cVector<IAudioSource*> dropping;
+    dropping.swap(sources);
+    soundsByName.clear();
+    for (IAudioSource* source : dropping) {
+        if (source != nullptr) source->drop();
+    }
+}
+
+bool cAudioManager::registerAudioDecoder(IAudioDecoderFactory* factory, const char* extension) {
+    cScopedLock lock(mutex);
+    decoderFactories[keyOf(extension)] = factory;
+    return true;
+}
+
+void cAudioManager::unregisterAudioDecoder(const char* extension) {
+    cScopedLock lock(mutex);
+    decoderFactories.erase(keyOf(extension));
+}
+
+bool cAudioManager::isAudioDecoderRegistered(const char* extension) {
+    cScopedLock lock(mutex);
+    return decoderFactories.count(keyOf(extension)) != 0;
+}
+
+IAudioDecoderFactory* cAudioManager::getAudioDecoderFactory(const char* extension) {
+    cScopedLock lock(mutex);
+    auto found = decoderFactories.find(keyOf(extension));
+    return found != decoderFactories.end() ? found->second : nullptr;
+}
+
+void cAudioManager::unregisterAllAudioDecoders() {
+    cScopedLock lock(mutex);
+    decoderFactories.clear();
+}
+
+void cAudioManager::sortDataSourcePriorities() {
+    std::sort(dataSourcePriorities.begin(), dataSourcePriorities.end(),
+              [](const PriorityEntry& a, const PriorityEntry& b) { return a.first > b.first; });
+}
+
+bool cAudioManager::registerDataSource(IDataSourceFactory* factory, const char* name, int priority) {
+    cScopedLock lock(mutex);
+    const cString key = keyOf(name);
+    dataSourceFactories[key] = factory;
+    dataSourcePriorities.push_back(PriorityEntry(priority, key));
+    sortDataSourcePriorities();
+    return true;
+}
+
+void cAudioManager::unregisterDataSource(const char* name) {
+    cScopedLock lock(mutex);
+    const cString key = keyOf(name);
+    dataSourceFactories.erase(key);
+    auto entry = std::find_if(dataSourcePriorities.begin(), dataSourcePriorities.end(),
+                              [&](const PriorityEntry& candidate) { return candidate.second == key; });
+    if (entry != dataSourcePriorities.end()) dataSourcePriorities.erase(entry);
+    sortDataSourcePriorities();
+}
+
+bool cAudioManager::isDataSourceRegistered(const char* name) {
+    cScopedLock lock(mutex);
+    return dataSourceFactories.count(keyOf(name)) != 0;
+}
+
+IDataSourceFactory* cAudioManager::getDataSourceFactory(const char* name) {
+    cScopedLock lock(mutex);
+    auto found = dataSourceFactories.find(keyOf(name));
+    return found != dataSourceFactories.end() ? found->second : nullptr;
+}
+
+void cAudioManager::unregisterAllDataSources() {
+    cScopedLock lock(mutex);
+    dataSourceFactories.clear();
+    dataSourcePriorities.clear();
+}
+
+void cAudioManager::registerEventHandler(IManagerEventHandler* handler) { eventHandlers.add(handler); }
+
+void cAudioManager::unregisterEventHandler(IManagerEventHandler* handler) { eventHandlers.remove(handler); }
+
+void cAudioManager::unregisterAllEventHandlers() { eventHandlers.clear(); }
+
+}  // namespace velvox

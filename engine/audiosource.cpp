@@ -1,0 +1,425 @@
+#include "engine/audiosource.h"
+
+#include <algorithm>
+
+#include "effects/effect.h"
+#include "effects/filter.h"
+#include "engine/audioformatinfo.h"
+
+namespace velvox {
+
+namespace {
+
+// Rolloff from strength: a positive strength s gives 1 / s; zero, negative
+// and NaN give 0 (no distance attenuation).
+float rolloffFor(float strength) { return strength > 0.0f ? 1.0f / strength : 0.0f; }
+
+void dropErrors() { alGetError(); }
+
+}  // namespace
+
+cAudioSource::cAudioSource(IAudioDecoder* decoderToPlay, ALCcontext* openALContext, EFXFunctions* efxTable)
+    : context(openALContext), decoder(decoderToPlay), efx(efxTable) {
+    cScopedLock lock(mutex);
+    if (decoder != nullptr) decoder->grab();
+    // Only an error raised by this call may make the sound invalid.
+    dropErrors();
+    alGenBuffers(kBufferCount, buffers);
+    const bool buffersMade = alGetError() == AL_NO_ERROR;
+    if (!buffersMade) {
+        std::fill(std::begin(buffers), std::end(buffers), 0u);
+        openALFreed = true;
+    }
+    valid = buffersMade && decoder != nullptr && context != nullptr && efx != nullptr;
+    if (context != nullptr) {
+        ALCint sends = 0;
+        alcGetIntegerv(alcGetContextsDevice(context), ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+        maxEffectSlots = std::min<unsigned int>(static_cast<unsigned int>(std::max(sends, 0)), kEffectSlotCount);
+    }
+}
+
+cAudioSource::~cAudioSource() {
+    cScopedLock lock(mutex);
+    // The manager gives sounds up by dropping them, without release: the
+    // OpenAL source and buffers are freed here so no sound leaks them.
+    freeOpenALObjects();
+    if (decoder != nullptr) decoder->drop();
+    decoder = nullptr;
+    for (IEffect*& effect : effectSlots) {
+        if (effect != nullptr) effect->drop();
+        effect = nullptr;
+    }
+    if (filter != nullptr) filter->drop();
+    filter = nullptr;
+    eventHandlers.clear();
+}
+
+bool cAudioSource::sourceStateIs(ALint state) {
+    if (!sourceCreated || openALFreed) return false;
+    ALint current = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &current);
+    return current == state;
+}
+
+void cAudioSource::createOpenALSource(bool relative) {
+    sourceCreated = true;
+    alGenSources(1, &source);
+    dropErrors();
+    alSourcei(source, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
+    alSource3f(source, AL_POSITION, position.x, position.y, position.z);
+    alSource3f(source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+    alSource3f(source, AL_DIRECTION, direction.x, direction.y, direction.z);
+    const struct {
+        ALenum parameter;
+        float value;
+    } floats[] = {
+        {AL_ROLLOFF_FACTOR, rolloffFor(strength)},
+        {AL_REFERENCE_DISTANCE, minDistance},
+        {AL_MAX_DISTANCE, maxDistance},
+        {AL_PITCH, pitch},
+        {AL_GAIN, volume},
+        {AL_MIN_GAIN, minVolume},
+        {AL_MAX_GAIN, maxVolume},
+        {AL_CONE_INNER_ANGLE, innerConeAngle},
+        {AL_CONE_OUTER_ANGLE, outerConeAngle},
+        {AL_CONE_OUTER_GAIN, outerConeVolume},
+        {AL_DOPPLER_FACTOR, dopplerFactor},
+    };
+    // Each value goes on its own: OpenAL rejects an out-of-range one and
+    // keeps its default, and the rest still arrive.
+    for (const auto& property : floats) {
+        alSourcef(source, property.parameter, property.value);
+        dropErrors();
+    }
+    alSource3f(source, AL_DOPPLER_VELOCITY, dopplerVelocity.x, dopplerVelocity.y, dopplerVelocity.z);
+    dropErrors();
+}
+
+void cAudioSource::unqueueAllBuffers() {
+    ALint queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    for (ALint i = 0; i < queued; ++i) {
+        ALuint unqueued = 0;
+        alSourceUnqueueBuffers(source, 1, &unqueued);
+        dropErrors();
+    }
+}
+
+void cAudioSource::deleteOpenALSource() {
+    sourceCreated = false;
+    alSourceStop(source);
+    unqueueAllBuffers();
+    alDeleteSources(1, &source);
+    dropErrors();
+}
+
+void cAudioSource::freeOpenALObjects() {
+    if (openALFreed) return;
+    if (sourceCreated) {
+        alSourceStop(source);
+        unqueueAllBuffers();
+        alDeleteSources(1, &source);
+    }
+    alDeleteBuffers(kBufferCount, buffers);
+    dropErrors();
+    openALFreed = true;
+}
+
+bool cAudioSource::fill(ALuint buffer) {
+    if (decoder == nullptr) return false;
+    // Decoded straight into the block that goes to OpenAL: no heap use per fill.
+    alignas(4) char block[kFillBytes];
+    int total = 0;
+    int failures = 0;
+    // A looping stream that gives nothing right after a rewind (empty, or not
+    // rewindable) ends the fill instead of asking for ever.
+    bool rewoundSinceLastData = false;
+    while (total < kFillBytes) {
+        const int wanted = kFillBytes - total;
+        const int got = decoder->readAudioData(block + total, wanted);
+        if (got > 0) {
+            total += std::min(got, wanted);
+            rewoundSinceLastData = false;
+        } else if (got < 0) {
+            if (++failures >= kReadFailuresThatStop) {
+                stop();
+                break;
+            }
+        } else if (isLooping() && !rewoundSinceLastData) {
+            decoder->setPosition(0, false);
+            rewoundSinceLastData = true;
+        } else {
+            break;
+        }
+    }
+    // OpenAL takes only whole sample frames; a stray partial frame at the
+    // very end of a stream would make it refuse the whole block.
+    const AudioFormat format = decoder->getFormat();
+    total -= static_cast<int>(static_cast<unsigned int>(total) % bytesPerFrame(format));
+    if (total <= 0) return false;
+    alBufferData(buffer, openALFormatOf(format), block, total, decoder->getFrequency());
+    dropErrors();
+    return true;
+}
+
+void cAudioSource::bindDirectFilter(bool bind) {
+    cFilter* openALFilter = bind ? dynamic_cast<cFilter*>(filter) : nullptr;
+    const bool usable = openALFilter != nullptr && openALFilter->isValid();
+    alSourcei(source, AL_DIRECT_FILTER, usable ? static_cast<ALint>(openALFilter->getOpenALFilter()) : AL_FILTER_NULL);
+    dropErrors();
+}
+
+void cAudioSource::bindEffectSlot(unsigned int slot, bool bind) {
+    if (slot >= maxEffectSlots) return;
+    cEffect* effect = bind ? dynamic_cast<cEffect*>(effectSlots[slot]) : nullptr;
+    if (effect != nullptr && effect->isValid()) {
+        cFilter* sendFilter = dynamic_cast<cFilter*>(effect->getFilter());
+        alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(effect->getOpenALEffectSlot()),
+                   static_cast<ALint>(slot), sendFilter != nullptr ? static_cast<ALint>(sendFilter->getOpenALFilter()) : 0);
+    } else {
+        alSource3i(source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, static_cast<ALint>(slot), AL_FILTER_NULL);
+    }
+    dropErrors();
+}
+
+void cAudioSource::bindFilterAndEffects() {
+    bindDirectFilter(true);
+    for (unsigned int slot = 0; slot < kEffectSlotCount; ++slot) bindEffectSlot(slot, true);
+}
+
+void cAudioSource::notify(cHandlerList<ISourceEventHandler>::Event event) {
+    cScopedLock lock(mutex);
+    eventHandlers.notify(event);
+}
+
+bool cAudioSource::play(bool relative) {
+    cScopedLock lock(mutex);
+    if (openALFreed) return true;  // released: the buffers are gone
+    // A playing sound is left as it is: refilling would skip the audio that
+    // is already queued, and replaying would restart the queue.
+    if (isPlaying()) {
+        bindFilterAndEffects();
+        notify(&ISourceEventHandler::onPlay);
+        lastState = AL_PLAYING;
+        return true;
+    }
+    if (!isPaused()) {
+        if (!sourceCreated) createOpenALSource(relative);
+        alSourcei(source, AL_BUFFER, 0);
+        dropErrors();
+        ALsizei queued = 0;
+        for (ALuint buffer : buffers) {
+            if (fill(buffer)) ++queued;
+        }
+        if (sourceCreated) {
+            alSourceQueueBuffers(source, queued, buffers);
+            dropErrors();
+        }
+    }
+    if (sourceCreated) {
+        bindFilterAndEffects();
+        alSourcePlay(source);
+        dropErrors();
+        notify(&ISourceEventHandler::onPlay);
+        lastState = AL_PLAYING;
+    }
+    return true;
+}
+
+void cAudioSource::pause() {
+    cScopedLock lock(mutex);
+    if (!sourceCreated || openALFreed) return;
+    alSourcePause(source);
+    dropErrors();
+    notify(&ISourceEventHandler::onPause);
+    lastState = AL_PAUSED;
+}
+
+void cAudioSource::stop() {
+    cScopedLock lock(mutex);
+    if (sourceCreated && !openALFreed) deleteOpenALSource();
+    if (decoder != nullptr) decoder->setPosition(0, false);
+    dropErrors();
+    notify(&ISourceEventHandler::onStop);
+    lastState = AL_STOPPED;
+}
+
+void cAudioSource::setLooping(const bool& shouldLoop) {
+    cScopedLock lock(mutex);
+    looping = shouldLoop;
+}
+
+bool cAudioSource::seek(const float& seconds, bool relative) {
+    cScopedLock lock(mutex);
+    if (decoder == nullptr || !decoder->isSeekingSupported()) return false;
+    return decoder->seek(seconds, relative);
+}
+
+// The decoder's answers, under the lock because the update thread reads the
+// same decoder. A sound without a decoder is invalid and answers nothing.
+#define VELVOX_DECODER_QUERY(type, name, fallback)            \
+    type cAudioSource::name() {                               \
+        cScopedLock lock(mutex);                              \
+        return decoder != nullptr ? decoder->name() : fallback; \
+    }
+VELVOX_DECODER_QUERY(bool, isSeekingSupported, false)
+VELVOX_DECODER_QUERY(int, getFrequency, 0)
+VELVOX_DECODER_QUERY(AudioFormat, getFormat, Mono8)
+VELVOX_DECODER_QUERY(float, getTotalTime, 0.0f)
+VELVOX_DECODER_QUERY(int, getTotalSize, 0)
+VELVOX_DECODER_QUERY(int, getCompressedSize, 0)
+VELVOX_DECODER_QUERY(float, getCurrentTime, 0.0f)
+VELVOX_DECODER_QUERY(int, getCurrentPosition, 0)
+VELVOX_DECODER_QUERY(int, getCurrentCompressedPosition, 0)
+#undef VELVOX_DECODER_QUERY
+
+bool cAudioSource::update() {
+    cScopedLock lock(mutex);
+    bool active = true;
+    if (!sourceCreated || openALFreed) return true;
+    if (isValid() || isPlaying()) {
+        // Rebinding at every step carries changes of the attached filter and
+        // effects to the source.
+        bindFilterAndEffects();
+        ALint processed = 0;
+        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+        for (ALint i = 0; i < processed && sourceCreated; ++i) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(source, 1, &buffer);
+            active = fill(buffer);
+            // A fill that met its last decoder failure stopped the sound and
+            // deleted its source: nothing is queued then.
+            if (active && sourceCreated) alSourceQueueBuffers(source, 1, &buffer);
+            dropErrors();
+        }
+        notify(&ISourceEventHandler::onUpdate);
+    }
+    if (!sourceCreated) return active;
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED && lastState != AL_STOPPED) {
+        // The queue ran dry: the sound has ended by itself.
+        decoder->setPosition(0, false);
+        notify(&ISourceEventHandler::onStop);
+        lastState = AL_STOPPED;
+    }
+    return active;
+}
+
+void cAudioSource::release() {
+    cScopedLock lock(mutex);
+    freeOpenALObjects();
+    notify(&ISourceEventHandler::onRelease);
+}
+
+void cAudioSource::registerEventHandler(ISourceEventHandler* handler) {
+    // Locked because the update thread walks the list while it notifies.
+    cScopedLock lock(mutex);
+    eventHandlers.add(handler);
+}
+
+void cAudioSource::unregisterEventHandler(ISourceEventHandler* handler) {
+    cScopedLock lock(mutex);
+    eventHandlers.remove(handler);
+}
+
+void cAudioSource::unregisterAllEventHandlers() {
+    cScopedLock lock(mutex);
+    eventHandlers.clear();
+}
+
+bool cAudioSource::attachEffect(unsigned int slot, IEffect* effect) {
+    cScopedLock lock(mutex);
+    if (slot >= maxEffectSlots) return false;
+    if (effect != nullptr) effect->grab();
+    if (effectSlots[slot] != nullptr) effectSlots[slot]->drop();
+    effectSlots[slot] = effect;
+    if (sourceCreated && !openALFreed) bindEffectSlot(slot, true);
+    return true;
+}
+
+void cAudioSource::removeEffect(unsigned int slot) {
+    cScopedLock lock(mutex);
+    if (slot >= maxEffectSlots) return;
+    if (effectSlots[slot] != nullptr) effectSlots[slot]->drop();
+    effectSlots[slot] = nullptr;
+    if (sourceCreated && !openALFreed) bindEffectSlot(slot, false);
+}
+
+bool cAudioSource::attachFilter(IFilter* newFilter) {
+    cScopedLock lock(mutex);
+    if (newFilter != nullptr) newFilter->grab();
+    if (filter != nullptr) filter->drop();
+    filter = newFilter;
+    if (sourceCreated && !openALFreed) bindDirectFilter(true);
+    return true;
+}
+
+void cAudioSource::removeFilter() {
+    cScopedLock lock(mutex);
+    if (filter != nullptr) filter->drop();
+    filter = nullptr;
+    if (sourceCreated && !openALFreed) bindDirectFilter(false);
+}
+
+// Spatial and mix properties: stored always, passed on while the OpenAL
+// source exists, and sent in one go when it is created.
+
+void cAudioSource::setFloatProperty(ALenum parameter, float value, float& field) {
+    cScopedLock lock(mutex);
+    if (sourceCreated && !openALFreed) {
+        alSourcef(source, parameter, value);
+        dropErrors();
+    }
+    field = value;
+}
+
+void cAudioSource::setVectorProperty(ALenum parameter, const cVector3& value, cVector3& field) {
+    cScopedLock lock(mutex);
+    if (sourceCreated && !openALFreed) {
+        alSource3f(source, parameter, value.x, value.y, value.z);
+        dropErrors();
+    }
+    field = value;
+}
+
+void cAudioSource::setStrength(const float& value) {
+    cScopedLock lock(mutex);
+    strength = value;
+    if (sourceCreated && !openALFreed) {
+        alSourcef(source, AL_ROLLOFF_FACTOR, rolloffFor(value));
+        dropErrors();
+    }
+}
+
+void cAudioSource::setMinDistance(const float& value) { setFloatProperty(AL_REFERENCE_DISTANCE, value, minDistance); }
+void cAudioSource::setMaxDistance(const float& value) { setFloatProperty(AL_MAX_DISTANCE, value, maxDistance); }
+void cAudioSource::setPitch(const float& value) { setFloatProperty(AL_PITCH, value, pitch); }
+void cAudioSource::setVolume(const float& value) { setFloatProperty(AL_GAIN, value, volume); }
+void cAudioSource::setMinVolume(const float& value) { setFloatProperty(AL_MIN_GAIN, value, minVolume); }
+void cAudioSource::setMaxVolume(const float& value) { setFloatProperty(AL_MAX_GAIN, value, maxVolume); }
+void cAudioSource::setInnerConeAngle(const float& value) { setFloatProperty(AL_CONE_INNER_ANGLE, value, innerConeAngle); }
+void cAudioSource::setOuterConeAngle(const float& value) { setFloatProperty(AL_CONE_OUTER_ANGLE, value, outerConeAngle); }
+void cAudioSource::setOuterConeVolume(const float& value) { setFloatProperty(AL_CONE_OUTER_GAIN, value, outerConeVolume); }
+void cAudioSource::setDopplerFactor(const float& value) { setFloatProperty(AL_DOPPLER_FACTOR, value, dopplerFactor); }
+
+void cAudioSource::setPosition(const cVector3& value) { setVectorProperty(AL_POSITION, value, position); }
+void cAudioSource::setVelocity(const cVector3& value) { setVectorProperty(AL_VELOCITY, value, velocity); }
+void cAudioSource::setDirection(const cVector3& value) { setVectorProperty(AL_DIRECTION, value, direction); }
+void cAudioSource::setDopplerVelocity(const cVector3& value) {
+    setVectorProperty(AL_DOPPLER_VELOCITY, value, dopplerVelocity);
+}
+
+void cAudioSource::move(const cVector3& newPosition) {
+    cScopedLock lock(mutex);
+    const cVector3 displacement = newPosition - getPosition();
+    if (sourceCreated && !openALFreed) {
+        alSource3f(source, AL_VELOCITY, displacement.x, displacement.y, displacement.z);
+        alSource3f(source, AL_POSITION, newPosition.x, newPosition.y, newPosition.z);
+        dropErrors();
+    }
+    position = newPosition;
+    velocity = displacement;
+}
+
+}  // namespace velvox

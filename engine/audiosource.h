@@ -1,0 +1,151 @@
+#pragma once
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "effects/efxfunctions.h"
+#include "engine/handlerlist.h"
+#include "engine/mutex.h"
+#include "velvox/containers.h"
+#include "velvox/iaudiodecoder.h"
+#include "velvox/iaudiosource.h"
+#include "velvox/memoryoverride.h"
+
+namespace velvox {
+
+// A streaming sound over one decoder: a ring of three OpenAL buffers, each
+// filled with up to 64 KiB at a time, and an OpenAL source that exists from
+// the first play until stop.
+class cAudioSource : public IAudioSource, public cMemoryOverride {
+public:
+    static constexpr int kBufferCount = 3;
+    static constexpr int kFillBytes = 65536;
+    static constexpr int kReadFailuresThatStop = 3;
+    static constexpr unsigned int kEffectSlotCount = 4;
+
+    cAudioSource(IAudioDecoder* decoder, ALCcontext* context, EFXFunctions* efx);
+    ~cAudioSource() override;
+    cAudioSource(const cAudioSource&) = delete;
+    cAudioSource& operator=(const cAudioSource&) = delete;
+
+    bool play(bool relative) override;
+    void pause() override;
+    void stop() override;
+    void setLooping(const bool& looping) override;
+    bool seek(const float& seconds, bool relative) override;
+
+    bool isSeekingSupported() override;
+    int getFrequency() override;
+    AudioFormat getFormat() override;
+    float getTotalTime() override;
+    int getTotalSize() override;
+    int getCompressedSize() override;
+    float getCurrentTime() override;
+    int getCurrentPosition() override;
+    int getCurrentCompressedPosition() override;
+
+    bool update() override;
+    void release() override;
+    bool isValid() override { return valid; }
+    bool isPlaying() override { return sourceStateIs(AL_PLAYING); }
+    bool isPaused() override { return sourceStateIs(AL_PAUSED); }
+    bool isStopped() override { return sourceStateIs(AL_STOPPED); }
+    bool isLooping() override { return looping; }
+
+    void setPosition(const cVector3& position) override;
+    void setVelocity(const cVector3& velocity) override;
+    void setDirection(const cVector3& direction) override;
+    void setStrength(const float& strength) override;
+    void setMinDistance(const float& value) override;
+    void setMaxDistance(const float& value) override;
+    void setPitch(const float& value) override;
+    void setVolume(const float& value) override;
+    void setMinVolume(const float& value) override;
+    void setMaxVolume(const float& value) override;
+    void setInnerConeAngle(const float& value) override;
+    void setOuterConeAngle(const float& value) override;
+    void setOuterConeVolume(const float& value) override;
+    void setDopplerFactor(const float& value) override;
+    void setDopplerVelocity(const cVector3& dopplerVelocity) override;
+    void move(const cVector3& position) override;
+
+    cVector3 getPosition() override { return position; }
+    cVector3 getVelocity() override { return velocity; }
+    cVector3 getDirection() override { return direction; }
+    float getStrength() override { return strength; }
+    float getMinDistance() override { return minDistance; }
+    float getMaxDistance() override { return maxDistance; }
+    float getPitch() override { return pitch; }
+    float getVolume() override { return volume; }
+    float getMinVolume() override { return minVolume; }
+    float getMaxVolume() override { return maxVolume; }
+    float getInnerConeAngle() override { return innerConeAngle; }
+    float getOuterConeAngle() override { return outerConeAngle; }
+    float getOuterConeVolume() override { return outerConeVolume; }
+    float getDopplerFactor() override { return dopplerFactor; }
+    cVector3 getDopplerVelocity() override { return dopplerVelocity; }
+
+    void registerEventHandler(ISourceEventHandler* handler) override;
+    void unregisterEventHandler(ISourceEventHandler* handler) override;
+    void unregisterAllEventHandlers() override;
+    unsigned int getMaxEffectSlots() override { return maxEffectSlots; }
+    bool attachEffect(unsigned int slot, IEffect* effect) override;
+    void removeEffect(unsigned int slot) override;
+    bool attachFilter(IFilter* filter) override;
+    void removeFilter() override;
+
+    // The OpenAL names this sound uses (the source is 0 while none exists);
+    // for tests and diagnostics.
+    ALuint getOpenALSource() const { return sourceCreated ? source : 0; }
+    ALuint getOpenALBuffer(int index) const { return buffers[index]; }
+
+private:
+    bool sourceStateIs(ALint state);
+    void createOpenALSource(bool relative);
+    void deleteOpenALSource();
+    void unqueueAllBuffers();
+    void freeOpenALObjects();
+    bool fill(ALuint buffer);
+    void bindDirectFilter(bool bind);
+    void bindEffectSlot(unsigned int slot, bool bind);
+    void bindFilterAndEffects();
+    void notify(cHandlerList<ISourceEventHandler>::Event event);
+    void setFloatProperty(ALenum parameter, float value, float& field);
+    void setVectorProperty(ALenum parameter, const cVector3& value, cVector3& field);
+
+    cMutex mutex;
+    ALCcontext* context;
+    ALuint buffers[kBufferCount] = {};
+    ALuint source = 0;
+    bool sourceCreated = false;
+    // Set once release (or a failed construction) has freed the OpenAL
+    // buffers and source, so nothing uses or frees them again.
+    bool openALFreed = false;
+
+    cVector3 position, velocity, direction, dopplerVelocity;
+    // Start values equal those of a new OpenAL source, so the first play
+    // sends nothing OpenAL would reject.
+    float strength = 1.0f;
+    float minDistance = 1.0f;
+    float maxDistance = 3.40282347e+38f;
+    float volume = 1.0f;
+    float minVolume = 0.0f;
+    float maxVolume = 1.0f;
+    float pitch = 1.0f;
+    float innerConeAngle = 360.0f;
+    float outerConeAngle = 360.0f;
+    float outerConeVolume = 0.0f;
+    float dopplerFactor = 1.0f;
+
+    ALint lastState = 0;
+    IAudioDecoder* decoder;
+    bool looping = false;
+    bool valid = false;
+    cHandlerList<ISourceEventHandler> eventHandlers;
+    EFXFunctions* efx;
+    IEffect* effectSlots[kEffectSlotCount] = {};
+    IFilter* filter = nullptr;
+    unsigned int maxEffectSlots = 0;
+};
+
+}  // namespace velvox
