@@ -1,0 +1,3 @@
+#include "command/commandfixture.h"
+
+int velvox_test::CountingStringService::live = 0;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "command/commands.h"
+#include "command/modulestate.h"
+#include "support/openalconfig.h"
+
+namespace velvox_test {
+
+// A string service like the host's: every string it hands out is counted
+// until it is freed again.
+struct CountingStringService {
+    static int live;
+    static void serve(char** string, uint32_t size) {
+        if (size == 0) {
+            if (*string != nullptr) {
+                std::free(*string);
+                --live;
+            }
+            *string = nullptr;
+            return;
+        }
+        *string = static_cast<char*>(std::malloc(size));
+        ++live;
+    }
+};
+
+inline float fromBits(int32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// The command layer, in this process, the way a host drives it: entry points
+// first, then commands. Each test runs in a process of its own, so the
+// module state starts at zero.
+class CommandLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useOpenALConfig(nullDriverConfig());
+        Constructor();
+        ReceiveCoreDataPtr(&coreData);
+    }
+    void TearDown() override { Destructor(); }
+
+    HostCoreData coreData{&CountingStringService::serve};
+};
+
+}  // namespace velvox_test
