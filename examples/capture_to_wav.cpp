@@ -7,6 +7,8 @@
 // the engine's capture update thread gathers the samples, and writes them out.
 #include <velvox/velvox.h>
 
+#include "wavfile.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -17,31 +19,6 @@
 #include <vector>
 
 namespace {
-
-void writeLittleEndian(std::FILE* file, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xff), file);
-}
-
-bool writeWav(const char* path, const std::vector<unsigned char>& pcm, unsigned int rate, unsigned int channels,
-              unsigned int bits) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    const uint32_t blockAlign = channels * bits / 8;
-    std::fwrite("RIFF", 1, 4, file);
-    writeLittleEndian(file, 36 + static_cast<uint32_t>(pcm.size()), 4);
-    std::fwrite("WAVEfmt ", 1, 8, file);
-    writeLittleEndian(file, 16, 4);
-    writeLittleEndian(file, 1, 2);  // PCM
-    writeLittleEndian(file, channels, 2);
-    writeLittleEndian(file, rate, 4);
-    writeLittleEndian(file, rate * blockAlign, 4);
-    writeLittleEndian(file, blockAlign, 2);
-    writeLittleEndian(file, bits, 2);
-    std::fwrite("data", 1, 4, file);
-    writeLittleEndian(file, static_cast<uint32_t>(pcm.size()), 4);
-    const bool written = std::fwrite(pcm.data(), 1, pcm.size(), file) == pcm.size();
-    return std::fclose(file) == 0 && written;
-}
 
 void drainInto(velvox::IAudioCapture* capture, std::vector<unsigned char>& recording) {
     unsigned char chunk[16384];
@@ -122,7 +99,7 @@ int main(int argc, char** argv) {
     std::printf("\r  recorded %5.1f / %.1f s\n", static_cast<double>(recording.size()) / bytesPerSecond, seconds);
     velvox::destroyAudioCapture(capture);
 
-    if (!writeWav(outputPath, recording, rate, 1, 16)) {
+    if (!example::writeWav(outputPath, recording, rate, 1, 16)) {
         std::fprintf(stderr, "could not write %s\n", outputPath);
         return 1;
     }

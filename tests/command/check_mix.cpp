@@ -1,7 +1,8 @@
 // Checks what OpenAL Soft's wave writer recorded:
 //   check_mix MIX.wav SECONDS:HERTZ [SECONDS:HERTZ ...]
 // The mix must hold exactly one audible stretch per pair, in order, each
-// lasting about SECONDS with HERTZ as its dominant frequency.
+// lasting about SECONDS (within 50 ms; "SECONDS+" means at least that long)
+// with HERTZ as its dominant frequency (within 2 %).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,15 +29,16 @@ int main(int argc, char** argv) {
     bool good = true;
     for (int i = 0; i < expected; ++i) {
         const double seconds = std::atof(argv[i + 2]);
+        const bool atLeast = std::strchr(argv[i + 2], '+') != nullptr;
         const double hertz = std::atof(std::strchr(argv[i + 2], ':') + 1);
         const auto [start, end] = stretches[i];
         const std::vector<double> heard(mix.mono.begin() + static_cast<long>(start * mix.sampleRate),
                                         mix.mono.begin() + static_cast<long>(end * mix.sampleRate));
         const double frequency = velvox_test::dominantFrequency(heard, mix.sampleRate);
-        const bool lengthOk = std::fabs((end - start) - seconds) <= 0.05;
+        const bool lengthOk = atLeast ? end - start >= seconds - 0.05 : std::fabs((end - start) - seconds) <= 0.05;
         const bool frequencyOk = std::fabs(frequency - hertz) <= hertz * 0.02;
-        std::printf("  %.3f-%.3f s: %.3f s at %.1f Hz (expected %.3f s at %.1f Hz)%s\n", start, end, end - start,
-                    frequency, seconds, hertz, lengthOk && frequencyOk ? "" : "  <- wrong");
+        std::printf("  %.3f-%.3f s: %.3f s at %.1f Hz (expected %s%.3f s at %.1f Hz)%s\n", start, end,
+                    end - start, frequency, atLeast ? "at least " : "", seconds, hertz, lengthOk && frequencyOk ? "" : "  <- wrong");
         good = good && lengthOk && frequencyOk;
     }
     return good ? 0 : 1;

@@ -8,6 +8,7 @@
 //   TONE.WAV      tone.wav under an upper-case extension
 //   noextension   tone.wav without an extension
 //   folder.wav/   a directory
+//   sinktone.wav  20 s, 1000 Hz, 44100 Hz 16-bit mono, for playing into a sink
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     wav.samples = tonePcm(440.0, 22050, 1, 16, 22050 * 3 / 10);
     const Bytes wavFile = makeWav(wav);
 
+    WavLayout sinkTone;
+    sinkTone.samples = tonePcm(1000.0, 44100, 1, 16, 44100 * 20);
+
     OggLink shortOgg;
     shortOgg.channels = 2;
     shortOgg.seconds = 0.4;
@@ -48,7 +52,8 @@ int main(int argc, char** argv) {
                          writeFile(folder + "tone.ogg", encodeOgg(shortOgg)) &&
                          writeFile(folder + "long.ogg", encodeOgg(longOgg)) &&
                          writeFile(folder + "tone.raw", tonePcm(550.0, 22050, 1, 16, 22050 / 4)) &&
-                         writeFile(folder + "corrupt.ogg", noise) && writeFile(folder + "empty.wav", Bytes());
+                         writeFile(folder + "corrupt.ogg", noise) && writeFile(folder + "empty.wav", Bytes()) &&
+                         writeFile(folder + "sinktone.wav", makeWav(sinkTone));
     mkdir((folder + "folder.wav").c_str(), 0755);
     if (!written) {
         std::fprintf(stderr, "could not write the sounds into %s\n", folder.c_str());

@@ -371,3 +371,32 @@ TEST_F(SoundTest, DroppingTheLastReferenceFreesTheOpenALObjects) {
 
 }  // namespace
 }  // namespace velvox
+
+namespace velvox {
+namespace {
+
+TEST_F(SoundTest, AFilterSharedByAnEffectAndASoundLivesUntilBothLetGo) {
+    cAudioSource* sound = detachedTone(1.0);
+    IEffect* effect = manager->getEffects()->createEffect();
+    IFilter* filter = manager->getEffects()->createFilter();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(filter, nullptr);
+    effect->attachFilter(filter);
+    sound->attachFilter(filter);
+    sound->attachEffect(0, effect);
+    EXPECT_EQ(filter->getReferenceCount(), 3);
+    filter->drop();  // the creator's reference goes: the effect and the sound remain
+    EXPECT_EQ(filter->getReferenceCount(), 2);
+    effect->drop();  // the sound still holds the effect
+    EXPECT_EQ(filter->getReferenceCount(), 2);
+    sound->play(false);
+    sound->removeEffect(0);  // the effect's last holder: the effect goes, and its hold on the filter
+    EXPECT_EQ(filter->getReferenceCount(), 1);
+    filter->grab();  // the test's own reference, to see the sound let go
+    sound->drop();
+    EXPECT_EQ(filter->getReferenceCount(), 1) << "only the test's own reference is left";
+    EXPECT_TRUE(filter->drop());
+}
+
+}  // namespace
+}  // namespace velvox

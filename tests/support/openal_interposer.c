@@ -30,7 +30,18 @@ static const char* hiddenName(void) {
     return hidden != NULL && hidden[0] != '\0' ? hidden : NULL;
 }
 
-static void* realSymbol(const char* name) { return dlsym(RTLD_NEXT, name); }
+/* The real OpenAL function. A program that loads OpenAL itself with
+ * dlopen(RTLD_LOCAL), as the host stand-in does through libvelvox.so, keeps
+ * it out of the global scope that RTLD_NEXT searches: then it is asked for by
+ * name. */
+static void* realSymbol(const char* name) {
+    void* symbol = dlsym(RTLD_NEXT, name);
+    if (symbol == NULL) {
+        void* openal = dlopen("libopenal.so.1", RTLD_NOW | RTLD_NOLOAD);
+        if (openal != NULL) symbol = dlsym(openal, name);
+    }
+    return symbol;
+}
 
 ALCboolean alcIsExtensionPresent(ALCdevice* device, const ALCchar* name) {
     const char* hidden = hiddenName();
