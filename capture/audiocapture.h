@@ -48,6 +48,9 @@ public:
     void unregisterEventHandler(ICaptureEventHandler* handler) override;
     void unregisterAllEventHandlers() override;
 
+    // The open OpenAL capture device, or null; for tests and diagnostics.
+    ALCdevice* getOpenALDevice() const { return captureDevice; }
+
 private:
     void readDeviceList();
     bool openDevice();

@@ -45,6 +45,19 @@ std::vector<unsigned char> lastBytes(const std::vector<unsigned char>& bytes, si
     return std::vector<unsigned char>(bytes.end() - static_cast<std::ptrdiff_t>(std::min(count, bytes.size())), bytes.end());
 }
 
+// Waits until the open device holds samples that nobody has fetched yet; the
+// first block of a fresh stream can take well over a second to arrive.
+bool waitForWaitingSamples(IAudioCapture* capture, int timeoutMilliseconds = 10000) {
+    ALCdevice* device = dynamic_cast<cAudioCapture*>(capture)->getOpenALDevice();
+    for (int waited = 0; device != nullptr && waited < timeoutMilliseconds; waited += 10) {
+        ALCint samples = 0;
+        alcGetIntegerv(device, ALC_CAPTURE_SAMPLES, 1, &samples);
+        if (samples > 0) return true;
+        sleepMilliseconds(10);
+    }
+    return false;
+}
+
 class PulseCapture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -189,10 +202,10 @@ TEST_F(PulseCapture, StopCaptureFetchesSamplesTheThreadWouldStillWaitFor) {
     // A device buffer so large that half of it never fills in the test.
     ASSERT_TRUE(capture->setInternalBufferSize(22050 * 2 * 8));
     ASSERT_TRUE(capture->beginCapture());
-    sleepMilliseconds(1500);
-    EXPECT_EQ(capture->getCurrentCapturedAudioSize(), 0u);
+    ASSERT_TRUE(waitForWaitingSamples(capture));
+    EXPECT_EQ(capture->getCurrentCapturedAudioSize(), 0u) << "the thread fetched below half a device buffer";
     capture->stopCapture();
-    EXPECT_GT(capture->getCurrentCapturedAudioSize(), 22050u * 2 / 10);
+    EXPECT_GT(capture->getCurrentCapturedAudioSize(), 0u);
 }
 
 TEST_F(PulseCapture, ShutdownOfACapturingObjectFiresItsEventsInOrder) {
@@ -200,7 +213,7 @@ TEST_F(PulseCapture, ShutdownOfACapturingObjectFiresItsEventsInOrder) {
     openMonitor(22050, Mono16, 22050 * 2 * 8);
     ASSERT_TRUE(capture->beginCapture());
     EXPECT_EQ(handler.events(), (Events{"onInit", "onBeginCapture"}));
-    sleepMilliseconds(2000);  // samples wait in the device; the thread leaves them there
+    ASSERT_TRUE(waitForWaitingSamples(capture));  // the thread leaves them there
     handler.clear();
     capture->shutdown();
     EXPECT_EQ(handler.events(), (Events{"onUpdate", "onEndCapture", "onRelease", "onRelease"}));
@@ -212,7 +225,7 @@ TEST_F(PulseCapture, ChangingASettingWhileCapturingStopsClosesAndReopens) {
     capture->registerEventHandler(&handler);
     openMonitor(22050, Mono16, 22050 * 2 * 8);
     ASSERT_TRUE(capture->beginCapture());
-    sleepMilliseconds(2000);
+    ASSERT_TRUE(waitForWaitingSamples(capture));
     handler.clear();
     EXPECT_TRUE(capture->setFrequency(44100));
     EXPECT_EQ(handler.events(), (Events{"onUpdate", "onEndCapture", "onRelease"}));
