@@ -1,13 +1,19 @@
 # Runs vxhost once and checks what it did. Called as
 #   cmake -DVXHOST=... -DWORKDIR=... [-DSCRIPT=...] [-DARGS=a|b|c] [-DEXIT=n]
 #         [-DEXPECT=file] [-DEXPECT_STDERR=file] [-DSTDERR_CONTAINS=text]
-#         [-DSTDOUT_LINES=n] -P run_script_test.cmake
-# ARGS separates vxhost's options with "|". stdout must equal EXPECT byte for
+#         [-DSTDOUT_LINES=n] [-DENV=NAME=value|...] -P run_script_test.cmake
+# ARGS separates vxhost's options with "|"; ENV sets variables for vxhost
+# alone (a preloaded library must not reach this cmake process, which a
+# sanitizer runtime would break). stdout must equal EXPECT byte for
 # byte, stderr must equal EXPECT_STDERR or contain STDERR_CONTAINS, and the
 # exit code must be EXIT (0 when not given).
 cmake_minimum_required(VERSION 3.25)
 
 set(command "${VXHOST}")
+if(DEFINED ENV AND NOT ENV STREQUAL "")
+  string(REPLACE "|" ";" environment "${ENV}")
+  set(command "${CMAKE_COMMAND}" -E env ${environment} "${VXHOST}")
+endif()
 if(DEFINED ARGS AND NOT ARGS STREQUAL "")
   string(REPLACE "|" ";" option_list "${ARGS}")
   list(APPEND command ${option_list})

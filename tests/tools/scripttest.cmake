@@ -1,13 +1,15 @@
 # velvox_add_script_test(NAME name [SCRIPT file.vxs] [EXPECT file.out]
 #                        [EXPECT_STDERR file.err] [STDERR_CONTAINS text]
 #                        [EXIT code] [STDOUT_LINES n] [ARGS option ...]
-#                        [WORKING_DIRECTORY dir] [LABELS label ...])
+#                        [WORKING_DIRECTORY dir] [LABELS label ...]
+#                        [ENV NAME=value ...])
 #
 # A CTest test that runs vxhost in a fresh process (the real loader, binding
 # and calls) and checks its stdout exactly against EXPECT, its stderr against
 # EXPECT_STDERR or STDERR_CONTAINS, and its exit code (0 unless EXIT says
-# otherwise). Relative file names are taken from the calling folder. vxhost
-# loads libvelvox.so from the build root unless ARGS name --library.
+# otherwise). ENV sets variables for the vxhost process only. Relative file
+# names are taken from the calling folder. vxhost loads libvelvox.so from the
+# build root unless ARGS name --library.
 #
 # vxhost runs in the script's folder with the script's file name, so its
 # messages read "file.vxs:LINE: ..." whatever the checkout's path; with
@@ -18,7 +20,7 @@
 function(velvox_add_script_test)
   cmake_parse_arguments(ARG ""
     "NAME;SCRIPT;EXPECT;EXPECT_STDERR;STDERR_CONTAINS;EXIT;STDOUT_LINES;WORKING_DIRECTORY"
-    "ARGS;LABELS" ${ARGN})
+    "ARGS;LABELS;ENV" ${ARGN})
   if(NOT ARG_NAME)
     message(FATAL_ERROR "velvox_add_script_test needs a NAME")
   endif()
@@ -53,6 +55,10 @@ function(velvox_add_script_test)
   if(ARG_ARGS)
     list(JOIN ARG_ARGS "|" joined)
     list(APPEND definitions "-DARGS=${joined}")
+  endif()
+  if(ARG_ENV)
+    list(JOIN ARG_ENV "|" joined)
+    list(APPEND definitions "-DENV=${joined}")
   endif()
 
   add_test(NAME ${ARG_NAME}
