@@ -3,6 +3,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <atomic>
+
 #include "effects/efxfunctions.h"
 #include "engine/handlerlist.h"
 #include "engine/mutex.h"
@@ -117,10 +119,13 @@ private:
     ALCcontext* context;
     ALuint buffers[kBufferCount] = {};
     ALuint source = 0;
-    bool sourceCreated = false;
+    // Read without the lock by isPlaying and friends on the caller's thread
+    // while the update thread may stop the sound (a fill's last decoder
+    // failure), so both flags are atomic.
+    std::atomic<bool> sourceCreated{false};
     // Set once release (or a failed construction) has freed the OpenAL
     // buffers and source, so nothing uses or frees them again.
-    bool openALFreed = false;
+    std::atomic<bool> openALFreed{false};
 
     cVector3 position, velocity, direction, dopplerVelocity;
     // Start values equal those of a new OpenAL source, so the first play
