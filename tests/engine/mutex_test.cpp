@@ -11,10 +11,26 @@ namespace velvox {
 namespace {
 
 TEST(Mutex, NeverLockedUnlockAndDestroyDoNothing) {
+    {
+        cMutex untouched;
+        untouched.unlock();
+    }  // destruction of a mutex that owns no platform object
+    // Stray unlocks leave no trace: the mutex still locks and excludes.
     cMutex mutex;
     mutex.unlock();
     mutex.unlock();
-}  // destruction of a mutex that owns no platform object
+    mutex.lock();
+    std::atomic<bool> otherHasIt{false};
+    std::thread other([&] {
+        cScopedLock lock(mutex);
+        otherHasIt = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(otherHasIt);
+    mutex.unlock();
+    other.join();
+    EXPECT_TRUE(otherHasIt);
+}
 
 TEST(Mutex, RecursiveLockMustBeUndoneAsOftenBeforeAnotherThreadGetsIt) {
     cMutex mutex;
