@@ -1,13 +1,5 @@
-// Native callers reach the interfaces through their virtual tables, so the
-// order of the operations is part of each interface. On this platform (the
-// Itanium C++ ABI) a pointer to a virtual member function holds one plus the
-// byte offset of its slot in the table; the virtual destructor fills the
-// first two slots.
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstring>
-#include <vector>
+// The effect, filter and listener interfaces keep their operations in order.
+#include "support/interfacelayout.h"
 
 #include "velvox/iaudioeffects.h"
 #include "velvox/ieffect.h"
@@ -17,31 +9,10 @@
 namespace velvox {
 namespace {
 
-template <class MemberFunction>
-long virtualSlot(MemberFunction function) {
-    struct Representation {
-        uintptr_t pointer;
-        ptrdiff_t adjustment;
-    };
-    static_assert(sizeof(MemberFunction) == sizeof(Representation), "Itanium member function pointer");
-    Representation representation;
-    std::memcpy(&representation, &function, sizeof(representation));
-    if ((representation.pointer & 1) == 0) return -1;  // not virtual
-    return static_cast<long>((representation.pointer - 1) / sizeof(void*));
-}
-
 static_assert(sizeof(EffectType) == 4 && sizeof(FilterType) == 4, "the type enumerations are 32-bit");
 
-struct Operation {
-    const char* name;
-    long slot;
-};
-#define OPERATION(Interface, name) Operation{#name, virtualSlot(&Interface::name)}
-
-void expectConsecutiveSlotsAfterTheDestructor(const std::vector<Operation>& operations) {
-    long expected = 2;
-    for (const Operation& operation : operations) EXPECT_EQ(operation.slot, expected++) << operation.name;
-}
+using velvox_test::expectConsecutiveSlotsAfterTheDestructor;
+#define OPERATION VX_OPERATION
 
 TEST(InterfaceLayout, AudioEffects) {
     expectConsecutiveSlotsAfterTheDestructor({
