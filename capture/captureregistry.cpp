@@ -9,7 +9,7 @@ void updateCapture(void* capture) { static_cast<IAudioCapture*>(capture)->update
 
 // Made when the library is loaded; its destruction stops the capture update
 // thread and waits for it.
-cUpdateRegistry captureRegistry(updateCapture);
+cUpdateRegistry captureRegistry(updateCapture, "vx-capture");
 
 }  // namespace
 

@@ -12,7 +12,7 @@ void updateManager(void* manager) { static_cast<IAudioManager*>(manager)->update
 
 // Made when the library is loaded; its destruction stops the manager update
 // thread and waits for it.
-cUpdateRegistry managerRegistry(updateManager);
+cUpdateRegistry managerRegistry(updateManager, "vx-manager");
 
 const char* textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 

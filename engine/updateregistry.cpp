@@ -4,7 +4,7 @@
 
 namespace velvox {
 
-cUpdateRegistry::cUpdateRegistry(UpdateFunction updateOne) : update(updateOne) {}
+cUpdateRegistry::cUpdateRegistry(UpdateFunction updateOne, const char* name) : update(updateOne), threadName(name) {}
 
 cUpdateRegistry::~cUpdateRegistry() {
     bool mustJoin = false;
@@ -49,6 +49,7 @@ unsigned int cUpdateRegistry::threadMain(void* registry) {
 }
 
 void cUpdateRegistry::runPasses() {
+    pthread_setname_np(pthread_self(), threadName);
     for (;;) {
         {
             // The flag is tested under the mutex so that an enter racing with

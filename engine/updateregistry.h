@@ -21,7 +21,9 @@ class cUpdateRegistry {
 public:
     using UpdateFunction = void (*)(void* object);
 
-    explicit cUpdateRegistry(UpdateFunction updateOne);
+    // threadName (at most 15 characters) names the thread for debuggers,
+    // process listings and tests.
+    cUpdateRegistry(UpdateFunction updateOne, const char* threadName);
     ~cUpdateRegistry();
     cUpdateRegistry(const cUpdateRegistry&) = delete;
     cUpdateRegistry& operator=(const cUpdateRegistry&) = delete;
@@ -40,6 +42,7 @@ private:
     void runPasses();
 
     UpdateFunction update;
+    const char* threadName;
     cMutex mutex;
     cSet<void*> objects;
     // Written under the mutex, read by isRunning without it.

@@ -2,6 +2,8 @@
 // creation and release, against OpenAL Soft's null output.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fstream>
 #include <unistd.h>
 
 #include <chrono>
@@ -293,6 +295,56 @@ INSTANTIATE_TEST_SUITE_P(Limits, SourceCount,
                          [](const ::testing::TestParamInfo<SourceLimit>& info) {
                              return "Sources" + std::to_string(info.param.configured);
                          });
+
+}  // namespace
+}  // namespace velvox
+
+namespace velvox {
+namespace {
+
+// The manager update threads running in this process, found by their name.
+int managerUpdateThreads() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks)) {
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            if (name == "vx-manager") ++count;
+        }
+        closedir(tasks);
+    }
+    return count;
+}
+
+bool waitForUpdateThreads(int expected) {
+    for (int waited = 0; waited < 2000; ++waited) {
+        if (managerUpdateThreads() == expected) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST_F(NullOutput, ManagersShareExactlyOneUpdateThread) {
+    EXPECT_EQ(managerUpdateThreads(), 0);
+    IAudioManager* first = createAudioManager(false);
+    EXPECT_TRUE(waitForUpdateThreads(1));
+    IAudioManager* second = createAudioManager(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(managerUpdateThreads(), 1) << "a second manager started a second thread";
+    destroyAudioManager(first);
+    destroyAudioManager(second);
+    EXPECT_TRUE(waitForUpdateThreads(0)) << "the update thread did not end";
+    // Left and entered again at once: still one thread.
+    IAudioManager* again = createAudioManager(false);
+    destroyAudioManager(again);
+    again = createAudioManager(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(managerUpdateThreads(), 1);
+    destroyAudioManager(again);
+    EXPECT_TRUE(waitForUpdateThreads(0));
+}
 
 }  // namespace
 }  // namespace velvox

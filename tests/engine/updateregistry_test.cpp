@@ -27,7 +27,7 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds = 2000) {
 }
 
 TEST(UpdateRegistry, ThreadRunsWhileObjectsAreEntered) {
-    cUpdateRegistry registry(countUpdate);
+    cUpdateRegistry registry(countUpdate, "vx-test");
     Counted first;
     EXPECT_FALSE(registry.isRunning());
     registry.enter(&first);
@@ -41,7 +41,7 @@ TEST(UpdateRegistry, ThreadRunsWhileObjectsAreEntered) {
 }
 
 TEST(UpdateRegistry, EnteringAgainStartsUpdatingAgain) {
-    cUpdateRegistry registry(countUpdate);
+    cUpdateRegistry registry(countUpdate, "vx-test");
     Counted object;
     for (int round = 0; round < 5; ++round) {
         registry.enter(&object);
@@ -66,7 +66,7 @@ void recordUpdate(void* object) {
 TEST(UpdateRegistry, UpdatesObjectsInPointerOrder) {
     char objects[3];
     {
-        cUpdateRegistry registry(recordUpdate);
+        cUpdateRegistry registry(recordUpdate, "vx-test");
         registry.enter(&objects[2]);
         registry.enter(&objects[0]);
         registry.enter(&objects[1]);
@@ -86,7 +86,7 @@ TEST(UpdateRegistry, UpdatesObjectsInPointerOrder) {
 
 TEST(UpdateRegistry, DestroyingTheRegistryStopsAndWaitsForTheThread) {
     Counted object;
-    auto registry = std::make_unique<cUpdateRegistry>(countUpdate);
+    auto registry = std::make_unique<cUpdateRegistry>(countUpdate, "vx-test");
     registry->enter(&object);
     EXPECT_TRUE(waitFor([&] { return object.updates >= 5; }));
     registry.reset();  // object never left
