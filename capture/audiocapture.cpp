@@ -9,6 +9,17 @@
 
 namespace velvox {
 
+namespace {
+
+// The device delivers frames of the format it was opened with, and a value
+// outside the four formats opens it as 8-bit mono; the store must grow by
+// exactly that frame size.
+unsigned int deliveredFrameSize(AudioFormat format) {
+    return format >= Mono8 && format <= Stereo16 ? bytesPerFrame(format) : bytesPerFrame(Mono8);
+}
+
+}  // namespace
+
 cAudioCapture::cAudioCapture() {
     cScopedLock lock(mutex);
     supported = alcIsExtensionPresent(nullptr, "ALC_EXT_CAPTURE") == AL_TRUE;
@@ -33,13 +44,30 @@ void cAudioCapture::readDeviceList() {
 bool cAudioCapture::initialize(const char* newDeviceName, unsigned int newFrequency, AudioFormat newFormat,
                                unsigned int newInternalBufferSize) {
     cScopedLock lock(mutex);
+    // Closing fetches the samples still waiting, so it runs while the
+    // settings they were recorded with are in force.
+    closeDevice();
     deviceName = newDeviceName != nullptr ? newDeviceName : "";
     frequency = newFrequency;
     internalBufferSize = newInternalBufferSize;
-    format = newFormat;
-    sampleSize = bytesPerFrame(newFormat);
-    closeDevice();
+    storeFormat(newFormat);
     signalEvent(&ICaptureEventHandler::onInit);
+    return openDevice();
+}
+
+void cAudioCapture::storeFormat(AudioFormat newFormat) {
+    format = newFormat;
+    sampleSize = deliveredFrameSize(newFormat);
+}
+
+template <class Change>
+bool cAudioCapture::reopenWith(Change change) {
+    cScopedLock lock(mutex);
+    // The waiting samples are fetched in the format they were recorded in
+    // before the change: fetched afterwards, a smaller frame size would let
+    // OpenAL write past the end of the store.
+    closeDevice();
+    change();
     return openDevice();
 }
 
@@ -128,32 +156,19 @@ const char* cAudioCapture::getDefaultDeviceName() {
 }
 
 bool cAudioCapture::setDevice(const char* newDeviceName) {
-    cScopedLock lock(mutex);
-    deviceName = newDeviceName != nullptr ? newDeviceName : "";
-    closeDevice();
-    return openDevice();
+    return reopenWith([&] { deviceName = newDeviceName != nullptr ? newDeviceName : ""; });
 }
 
 bool cAudioCapture::setFrequency(unsigned int newFrequency) {
-    cScopedLock lock(mutex);
-    frequency = newFrequency;
-    closeDevice();
-    return openDevice();
+    return reopenWith([&] { frequency = newFrequency; });
 }
 
 bool cAudioCapture::setFormat(AudioFormat newFormat) {
-    cScopedLock lock(mutex);
-    format = newFormat;
-    sampleSize = bytesPerFrame(newFormat);
-    closeDevice();
-    return openDevice();
+    return reopenWith([&] { storeFormat(newFormat); });
 }
 
 bool cAudioCapture::setInternalBufferSize(unsigned int newInternalBufferSize) {
-    cScopedLock lock(mutex);
-    internalBufferSize = newInternalBufferSize;
-    closeDevice();
-    return openDevice();
+    return reopenWith([&] { internalBufferSize = newInternalBufferSize; });
 }
 
 bool cAudioCapture::beginCapture() {

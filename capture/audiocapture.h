@@ -53,6 +53,10 @@ public:
 
 private:
     void readDeviceList();
+    void storeFormat(AudioFormat newFormat);
+    // Closes the device, applies the change and opens it again.
+    template <class Change>
+    bool reopenWith(Change change);
     bool openDevice();
     void closeDevice();
     void checkError();

@@ -12,6 +12,7 @@
 
 #include "capture/audiocapture.h"
 #include "capture/recordinghandler.h"
+#include "engine/audioformatinfo.h"
 #include "support/openalconfig.h"
 #include "support/signal.h"
 #include "support/toneplayer.h"
@@ -57,6 +58,31 @@ bool waitForWaitingSamples(IAudioCapture* capture, int timeoutMilliseconds = 100
     }
     return false;
 }
+
+// The number of samples waiting in the open device, once there are some (0
+// when none arrived in time).
+ALCint waitingSamples(IAudioCapture* capture) {
+    if (!waitForWaitingSamples(capture)) return 0;
+    ALCint samples = 0;
+    alcGetIntegerv(dynamic_cast<cAudioCapture*>(capture)->getOpenALDevice(), ALC_CAPTURE_SAMPLES, 1, &samples);
+    return samples;
+}
+
+// Notes the store's size when a capture run ends, that is just after the
+// samples still waiting in the device were fetched.
+class StoreSizeAtEnd : public ICaptureEventHandler {
+public:
+    explicit StoreSizeAtEnd(IAudioCapture* capture) : capture(capture) {}
+    void onInit() override {}
+    void onUpdate() override {}
+    void onRelease() override {}
+    void onBeginCapture() override {}
+    void onEndCapture() override { size = capture->getCurrentCapturedAudioSize(); }
+    void onUserRequestedBuffer() override {}
+
+    IAudioCapture* capture;
+    unsigned int size = 0;
+};
 
 class PulseCapture : public ::testing::Test {
 protected:
@@ -171,7 +197,13 @@ TEST_F(PulseCapture, EveryFormatRecordsTheToneAtItsSampleSize) {
         AudioFormat format;
         unsigned int bits, channels;
     };
-    const Case cases[] = {{Mono8, 8, 1}, {Stereo8, 8, 2}, {Mono16, 16, 1}, {Stereo16, 16, 2}};
+    // A value outside the four formats opens the device as 8-bit mono, and
+    // the store takes exactly those bytes, with no padding between them.
+    const Case cases[] = {{Mono8, 8, 1},
+                          {Stereo8, 8, 2},
+                          {Mono16, 16, 1},
+                          {Stereo16, 16, 2},
+                          {static_cast<AudioFormat>(7), 8, 1}};
     velvox_test::TonePlayer player;
     ASSERT_TRUE(player.play(660.0));
     for (const Case& c : cases) {
@@ -236,6 +268,30 @@ TEST_F(PulseCapture, ChangingASettingWhileCapturingStopsClosesAndReopens) {
     EXPECT_EQ(capture->getCurrentCapturedAudioSize(), 0u) << "capturing was restarted";
     EXPECT_TRUE(capture->beginCapture()) << "a reopened device can capture again";
     capture->stopCapture();
+}
+
+TEST_F(PulseCapture, FormatChangeWhileCapturingFetchesTheWaitingSamplesInTheirOwnFormat) {
+    StoreSizeAtEnd atEnd(capture);
+    capture->registerEventHandler(&atEnd);
+    // Each change goes from the largest frame to the smallest or back: a
+    // fetch made in the new format would overflow the store (AddressSanitizer
+    // reports it) or leave it short. The device buffer is so large that the
+    // update thread never fetches, so every run ends with samples waiting.
+    const AudioFormat formats[] = {Stereo16, Mono8, Stereo16, Mono8, Stereo16, Mono8, Stereo16};
+    openMonitor(22050, formats[0], 1 << 20);
+    for (size_t i = 1; i < sizeof(formats) / sizeof(formats[0]); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(capture->beginCapture());
+        const ALCint waiting = waitingSamples(capture);
+        ASSERT_GT(waiting, 0) << "the monitor delivered nothing";
+        const unsigned int recordedFrame = capture->getSampleSize();
+        ASSERT_TRUE(capture->setFormat(formats[i]));
+        EXPECT_EQ(atEnd.size % recordedFrame, 0u);
+        EXPECT_GE(atEnd.size, static_cast<unsigned int>(waiting) * recordedFrame)
+            << "the waiting samples were fetched at the new frame size";
+        EXPECT_EQ(capture->getSampleSize(), bytesPerFrame(formats[i]));
+        EXPECT_TRUE(capture->isReady());
+    }
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ TEST_F(CaptureWithoutDevice, DefaultsAndSettersStoreTheirValuesEvenWhenTheOpenFa
     EXPECT_STREQ(capture->getDeviceName(), "");
     EXPECT_EQ(capture->getFrequency(), 8000u);
     EXPECT_EQ(capture->getInternalBufferSize(), 1024u);
-    const FormatCase formats[] = {{Mono8, 1, 0}, {Stereo8, 2, 0}, {Mono16, 2, 0}, {Stereo16, 4, 0}, {9, 4, 0}};
+    // A value outside the four formats opens the device as 8-bit mono, whose
+    // frames are 1 byte.
+    const FormatCase formats[] = {{Mono8, 1, 0}, {Stereo8, 2, 0}, {Mono16, 2, 0}, {Stereo16, 4, 0}, {9, 1, 0}};
     for (const FormatCase& c : formats) {
         EXPECT_FALSE(capture->setFormat(static_cast<AudioFormat>(c.format)));
         EXPECT_EQ(capture->getFormat(), static_cast<AudioFormat>(c.format));
