@@ -23,6 +23,14 @@ IAudioCapture* openCapture() {
     return state.captureInitialized == 1 || fail(kNoCaptureDevice) ? state.capture : nullptr;
 }
 
+// The capture engine when its settings may change: a device is open and no
+// capture run is going (error 16). Changing a setting reopens the device,
+// which would end the run and discard what it recorded.
+IAudioCapture* idleCapture() {
+    IAudioCapture* capture = openCapture();
+    return capture != nullptr && (state.capturing == 0 || fail(kAlreadyCapturing)) ? capture : nullptr;
+}
+
 // Host capture format codes are 1-based: 1 8-bit mono, 2 8-bit stereo,
 // 3 16-bit mono, 4 16-bit stereo.
 AudioFormat formatOfHostCode(int32_t code) {
@@ -93,7 +101,7 @@ VX_COMMAND int32_t vxGetCurrentCaptureDeviceID() {
 }
 
 VX_COMMAND void vxSetCaptureFrequency(int32_t hertz) {
-    if (IAudioCapture* capture = openCapture()) capture->setFrequency(static_cast<unsigned int>(hertz));
+    if (IAudioCapture* capture = idleCapture()) capture->setFrequency(static_cast<unsigned int>(hertz));
 }
 
 VX_COMMAND int32_t vxGetCaptureFrequency() {
@@ -102,7 +110,7 @@ VX_COMMAND int32_t vxGetCaptureFrequency() {
 }
 
 VX_COMMAND void vxSetCaptureFormat(int32_t hostCode) {
-    if (IAudioCapture* capture = openCapture()) capture->setFormat(formatOfHostCode(hostCode));
+    if (IAudioCapture* capture = idleCapture()) capture->setFormat(formatOfHostCode(hostCode));
 }
 
 VX_COMMAND int32_t vxGetCaptureFormat() {

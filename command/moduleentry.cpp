@@ -43,11 +43,19 @@ void destroyManager() {
     state.manager = nullptr;
 }
 
+// The capture device and a capture run go with the capture engine, so a new
+// engine starts with no capture device chosen and one may be chosen again.
 void destroyCapture() {
     state.capture->shutdown();
     destroyAudioCapture(state.capture);
     state.capture = nullptr;
+    state.captureInitialized = 0;
+    state.capturing = 0;
+    state.currentCaptureDeviceIndex = 0;
 }
+
+// Started without a playback device: the manager waits for vxSetDevice.
+void startWithoutDevice() { state.capture = velvox::createAudioCapture(false); }
 
 }  // namespace
 }  // namespace command
@@ -62,13 +70,14 @@ VELVOX_API void ReceiveCoreDataPtr(void* coreData) { state.coreData = static_cas
 
 // The host calls this before it unloads the library. The engine goes too:
 // an OpenAL device left open would keep OpenAL's mixer thread running after
-// the library and OpenAL are unmapped.
+// the library and OpenAL are unmapped. Every field then goes back to its
+// load-time value, so a host that constructs the module again without
+// unloading it starts from scratch.
 VELVOX_API void Destructor() {
     if (state.manager != nullptr) destroyManager();
     if (state.capture != nullptr) destroyCapture();
-    state.listener = nullptr;
-    state.effects = nullptr;
     freeSlotTables();
+    state = ModuleState{};
 }
 
 VX_COMMAND void vxiInitializeInternal() {
@@ -92,19 +101,21 @@ VX_COMMAND void vxStart(int32_t mode) {
     if (state.manager != nullptr) destroyManager();
     if (state.capture != nullptr) destroyCapture();
 
-    if (mode != 1) {
-        state.manager = velvox::createAudioManager(false);
-        if (state.manager == nullptr) {
-            fail(kInitializeFailed);
-            return;
-        }
-        state.capture = velvox::createAudioCapture(false);
-        return;
-    }
-
-    state.manager = velvox::createAudioManager(true);
+    // The manager opens the default device itself, so that a device that does
+    // not open is seen: error 4, and the system stays started without a
+    // device, where vxSetDevice may choose another one.
+    state.manager = velvox::createAudioManager(false);
     if (state.manager == nullptr) {
         fail(kInitializeFailed);
+        return;
+    }
+    if (mode != 1) {
+        startWithoutDevice();
+        return;
+    }
+    if (!state.manager->initialize(nullptr, -1, 4)) {
+        fail(kInitializeFailed);
+        startWithoutDevice();
         return;
     }
     state.listener = state.manager->getListener();

@@ -32,6 +32,12 @@ void occupy(SoundSlot* slot, IAudioSource* sound, ErrorCode noSound) {
     slot->inUse = 1;
 }
 
+// An explicit stop counts down, but never below 0: the all-sounds commands
+// start sounds without counting them.
+void countStop() {
+    if (state.activeSoundCount > 0) --state.activeSoundCount;
+}
+
 void playSound(int32_t number, bool relative) {
     IAudioSource* sound = usedSound(number);
     if (sound == nullptr) return;
@@ -56,6 +62,11 @@ VX_COMMAND void vxMakeSoundFromMemory(int32_t number, int64_t data, int64_t byte
                                       int32_t formatCode) {
     SoundSlot* slot = freeSlot(number, kNotStarted);
     if (slot == nullptr) return;
+    // No sound plays at 0 Hz or less.
+    if (frequency <= 0) {
+        fail(kNoSoundFromData);
+        return;
+    }
     // Pointer and size use all 64 bits; the engine copies the bytes, so the
     // host may reuse its memory at once. A negative size is no size.
     const char* bytes = reinterpret_cast<const char*>(static_cast<intptr_t>(data));
@@ -71,7 +82,7 @@ VX_COMMAND void vxDeleteSound(int32_t number) {
     if (slot == nullptr) return;
     if (slot->source->isPlaying()) {
         slot->source->stop();
-        --state.activeSoundCount;
+        countStop();
     }
     state.manager->release(slot->source);
     slot->inUse = 0;
@@ -99,7 +110,7 @@ VX_COMMAND void vxStopSound(int32_t number) {
     if (sound == nullptr) return;
     if (sound->isPlaying() || sound->isPaused()) {
         sound->stop();
-        --state.activeSoundCount;
+        countStop();
     }
 }
 

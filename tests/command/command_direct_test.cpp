@@ -134,6 +134,34 @@ TEST_F(CommandLayer, FloatResultsCarryTheBitsOfTheFloat) {
     EXPECT_EQ(fromBits(bits), 0.75f);
 }
 
+// A host may construct the module again after Destructor without unloading
+// it; each life must start from the state the module had when it was loaded.
+TEST(ModuleLife, DestructorRestoresTheLoadTimeStateForTheNextLife) {
+    velvox_test::useOpenALConfig(velvox_test::nullDriverConfig());
+    const auto loadTime = velvox_test::moduleFields(velvox::command::ModuleState{});
+    HostCoreData coreData{&CountingStringService::serve};
+    const velvox_test::Bytes pcm = velvox_test::tonePcm(440.0, 22050, 1, 16, 22050 / 4);
+    for (int life = 0; life < 2; ++life) {
+        SCOPED_TRACE(life);
+        ASSERT_EQ(velvox_test::moduleFields(state), loadTime);
+        Constructor();
+        ReceiveCoreDataPtr(&coreData);
+        vxStart(1);
+        ASSERT_EQ(vxStarted(), 1);
+        ASSERT_EQ(vxDeviceInitialized(), 1);
+        vxMakeSoundFromMemory(1, reinterpret_cast<int64_t>(pcm.data()), static_cast<int64_t>(pcm.size()), 22050, 2);
+        vxPlaySound(1);
+        EXPECT_EQ(vxIsPlaying(1), 1);
+        EXPECT_EQ(vxActiveSounds(), 1);
+        EXPECT_EQ(vxFindFreeSource(), 2);
+        EXPECT_EQ(vxErrorOccurred(), 0);
+        vxGetSoundVolume(0);
+        EXPECT_EQ(vxErrorOccurred(), 8);
+        Destructor();
+        EXPECT_EQ(velvox_test::moduleFields(state), loadTime);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "command/commands.h"
 #include "command/modulestate.h"
@@ -34,6 +35,14 @@ inline float fromBits(int32_t bits) {
     float value;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
+}
+
+// Every field of the module state, so that two states compare whole.
+inline auto moduleFields(const velvox::command::ModuleState& s) {
+    return std::make_tuple(s.coreData, s.manager, s.capture, s.listener, s.effects, s.deviceInitialized,
+                           s.captureInitialized, s.capturing, s.lastError, s.soundSlots, s.soundSlotCount,
+                           s.reservedSlots4, s.reservedSlots32, s.currentDeviceIndex, s.currentCaptureDeviceIndex,
+                           s.freeSlotCursor, s.activeSoundCount);
 }
 
 // The command layer, in this process, the way a host drives it: entry points
