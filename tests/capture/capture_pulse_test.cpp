@@ -97,7 +97,11 @@ protected:
         }
         ASSERT_FALSE(monitorName.empty()) << "no monitor capture device: is the PulseAudio null sink running?";
     }
-    void TearDown() override { destroyAudioCapture(capture); }
+    void TearDown() override {
+        // A test's own handlers may already be gone.
+        if (capture != nullptr) capture->unregisterAllEventHandlers();
+        destroyAudioCapture(capture);
+    }
 
     // Starts capturing on the monitor and waits until data flows, so that
     // later waits measure the engine and not the stream's start-up.
