@@ -13,8 +13,9 @@ class IAudioCapture {
 public:
     virtual ~IAudioCapture() {}
 
-    // Stores the settings, closes any open device, fires onInit, then opens the
-    // device (null or "" means the default device). Returns whether it opened.
+    // Closes any open device (fetching what waits under the old settings),
+    // stores the settings, fires onInit, then opens the device (null or ""
+    // means the default device). Returns whether it opened.
     virtual bool initialize(const char* deviceName = nullptr, unsigned int frequency = 22050,
                             AudioFormat format = Mono16, unsigned int internalBufferSize = 8192) = 0;
     virtual bool isSupported() = 0;
@@ -32,10 +33,13 @@ public:
     virtual unsigned int getFrequency() = 0;
     virtual AudioFormat getFormat() = 0;
     virtual unsigned int getInternalBufferSize() = 0;
+    // Bytes per frame that the device delivers; a format outside the four
+    // opens the device as 8-bit mono, so 1.
     virtual unsigned int getSampleSize() = 0;
 
-    // Each setter stores its value, closes the device (which stops capturing
-    // and empties the store) and reopens it; returns whether it opened.
+    // Each setter closes the device (which stops capturing, fetching what
+    // waits under the old settings, and empties the store), stores its value
+    // and reopens the device; returns whether it opened.
     virtual bool setDevice(const char* deviceName) = 0;
     virtual bool setFrequency(unsigned int frequency) = 0;
     virtual bool setFormat(AudioFormat format) = 0;
