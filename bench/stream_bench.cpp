@@ -257,6 +257,9 @@ private:
         OggVorbis_File file{};
         ALuint source = 0;
         ALuint buffers[kBufferCount] = {};
+        // Set by the poller when the source stopped for want of data; such a
+        // stream is left alone (and counted by sourcesNotPlaying).
+        bool ranDry = false;
     };
 
     // Decodes up to 64 KiB, wrapping to the start at the end of the file as a
@@ -287,8 +290,18 @@ private:
     void poll() {
         while (!stopping) {
             for (Stream& stream : streams) {
+                if (stream.ranDry) continue;
                 ALint processed = 0;
                 alGetSourcei(stream.source, AL_BUFFERS_PROCESSED, &processed);
+                if (processed == 0) continue;
+                // A stopped source counts every queued buffer as processed:
+                // refilling it would decode three buffers per pass for nothing.
+                ALint state = 0;
+                alGetSourcei(stream.source, AL_SOURCE_STATE, &state);
+                if (state != AL_PLAYING) {
+                    stream.ranDry = true;
+                    continue;
+                }
                 for (ALint i = 0; i < processed; ++i) {
                     ALuint buffer = 0;
                     alSourceUnqueueBuffers(stream.source, 1, &buffer);
