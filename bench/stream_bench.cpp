@@ -213,8 +213,9 @@ public:
         }
     }
 
-    // Opens count streams over the file, fills and queues their buffers and
-    // starts them playing, looping.
+    // Opens count streams over the file, fills and queues their buffers, and
+    // starts them all at once with the poller already running, so none waits
+    // for the others to be set up.
     bool start(const std::string& path, int count) {
         streams.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
@@ -230,11 +231,13 @@ public:
             ALsizei filled = 0;
             while (filled < kBufferCount && fill(stream, stream.buffers[filled])) ++filled;
             alSourceQueueBuffers(stream.source, filled, stream.buffers);
-            alSourcePlay(stream.source);
         }
         poller = std::thread([this] { poll(); });
         pthread_setname_np(poller.native_handle(), kFloorThreadName);
-        return true;
+        std::vector<ALuint> sources;
+        for (const Stream& stream : streams) sources.push_back(stream.source);
+        alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
+        return alGetError() == AL_NO_ERROR;
     }
 
     int sourcesNotPlaying() {
