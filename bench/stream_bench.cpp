@@ -2,7 +2,12 @@
 // the same work, measured side by side in one run on OpenAL Soft's null driver
 // (a real mixer running in real time, output discarded):
 //
-//   stream_bench [--seconds S] [--streams 0,1,8,32,128,512] [--paths idle,floor,velvox,ended]
+//   stream_bench [--seconds S] [--rounds R] [--streams 0,1,8,32,128,512]
+//                [--paths idle,floor,velvox,ended]
+//
+// S: seconds measured per measurement (default 10), after 2 s of warm-up.
+// R: rounds of the whole sequence (default 1); each row shows the round with
+// the median cores, and the most underruns any round saw.
 //
 // Paths:
 //   idle    an OpenAL device and context with nothing playing and no Velvox:
@@ -434,8 +439,8 @@ int runVelvox(const std::string& countedPath, int streams, double seconds) {
         sound->play();
     }
     measureWindow(seconds);
-    const int dry = static_cast<int>(std::count_if(sounds.begin(), sounds.end(),
-                                                   [](velvox::IAudioSource* sound) { return !sound->isPlaying(); }));
+    const int dry = static_cast<int>(
+        std::count_if(sounds.begin(), sounds.end(), [](velvox::IAudioSource* sound) { return !sound->isPlaying(); }));
     std::printf("underruns %d\n", dry);
     return 0;
 }
@@ -457,7 +462,8 @@ int runEnded(const std::string& oggPath, double seconds) {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto ended = [&] {
-        return std::all_of(sounds.begin(), sounds.end(), [](velvox::IAudioSource* sound) { return sound->isStopped(); });
+        return std::all_of(sounds.begin(), sounds.end(),
+                           [](velvox::IAudioSource* sound) { return sound->isStopped(); });
     };
     while (!ended() && std::chrono::steady_clock::now() < deadline) sleepSeconds(0.05);
     if (!ended()) return 1;
@@ -574,6 +580,7 @@ Figures runMeasurement(const std::string& kind, int streams, double seconds, con
 
 struct Options {
     double seconds = 10.0;
+    int rounds = 1;
     std::vector<int> streams = {0, 1, 8, 32, 128, 512};
     std::vector<std::string> paths = {"idle", "floor", "velvox", "ended"};
 
@@ -597,6 +604,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (option == "--seconds") {
             options.seconds = std::atof(value);
             if (options.seconds <= 0) return false;
+        } else if (option == "--rounds") {
+            options.rounds = std::atoi(value);
+            if (options.rounds < 1) return false;
         } else if (option == "--streams") {
             if (!parseList<int>(value, options.streams, [](const std::string& item) { return std::stoi(item); }))
                 return false;
@@ -612,12 +622,36 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-// One row of the table.
+// One row of the table: one measurement, or the summary of several rounds of
+// it (failed: how many of them failed; figures empty when all did).
 struct Row {
     int streams;
     std::string path;
     Figures figures;
+    int failed = 0;
 };
+
+// The round with the median cores stands for the rest; its underruns are
+// replaced by the most any round saw.
+Row summarise(const std::vector<Row>& rounds) {
+    Row summary{rounds.front().streams, rounds.front().path, {}, 0};
+    std::vector<const Figures*> ran;
+    double underruns = 0;
+    for (const Row& round : rounds) {
+        if (round.figures.empty()) {
+            ++summary.failed;
+            continue;
+        }
+        ran.push_back(&round.figures);
+        underruns = std::max(underruns, round.figures.at("underruns"));
+    }
+    if (ran.empty()) return summary;
+    std::sort(ran.begin(), ran.end(),
+              [](const Figures* a, const Figures* b) { return a->at("cores") < b->at("cores"); });
+    summary.figures = *ran[ran.size() / 2];
+    summary.figures["underruns"] = underruns;
+    return summary;
+}
 
 double figure(const Figures& figures, const std::string& key) {
     const auto found = figures.find(key);
@@ -646,49 +680,70 @@ const Row* findRow(const std::vector<Row>& rows, int streams, const std::string&
     return nullptr;
 }
 
+double threadCores(const Figures& figures, const char* threadName) {
+    return figure(figures, std::string("thread:") + threadName);
+}
+
+const char* displayName(const std::string& path) {
+    return path == "idle" ? "idle OpenAL device" : path == "floor" ? "floor" : "Velvox";
+}
+
+// A cell with one figure, or empty when the figure does not apply.
+std::string cell(bool applies, const char* format, double value) {
+    if (!applies) return "";
+    char text[32];
+    std::snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
+void printStreamRow(const Row& row, const Row* idle, const Row* floor) {
+    const char* name = displayName(row.path);
+    if (row.figures.empty()) {
+        std::printf("| %d | %s | failed | | | | | | | | |\n", row.streams, name);
+        return;
+    }
+    const Figures& f = row.figures;
+    const double cores = figure(f, "cores");
+    const bool isFloor = row.path == "floor";
+    const bool isVelvox = row.path == "velvox";
+    const double floorCores = floor != nullptr ? figure(floor->figures, "cores") : 0.0;
+    std::printf(
+        "| %d | %s | %.4f | %s | %s | %s | %.4f | %.0f | %.2f | %.1f | %s |\n", row.streams, name, cores,
+        cell(idle != nullptr && row.path != "idle", "%+.4f",
+             cores - (idle != nullptr ? figure(idle->figures, "cores") : 0.0))
+            .c_str(),
+        cell(isFloor || isVelvox, "%.4f", threadCores(f, isFloor ? kFloorThreadName : kManagerThreadName)).c_str(),
+        cell(isVelvox, "%.4f", threadCores(f, kCaptureThreadName)).c_str(), openALThreadCores(f),
+        figure(f, "underruns"), figure(f, "audio"), figure(f, "rss") / 1048576.0,
+        cell(isVelvox && floorCores > 0, "%.2f", cores / floorCores).c_str());
+}
+
+void printEndedSounds(const Row& ended, const Row* velvoxWithoutSound) {
+    const double manager = threadCores(ended.figures, kManagerThreadName);
+    std::printf(
+        "\n%d ended sounds, still loaded: manager update thread %.4f cores (%.2f %% of one core); process %.4f cores",
+        kEndedSounds, manager, manager * 100.0, figure(ended.figures, "cores"));
+    if (velvoxWithoutSound != nullptr) {
+        std::printf(" (with no sound: manager update thread %.4f cores, process %.4f cores)",
+                    threadCores(velvoxWithoutSound->figures, kManagerThreadName),
+                    figure(velvoxWithoutSound->figures, "cores"));
+    }
+    std::printf("\nresident memory per loaded sound (created, not played): %.1f KiB\n",
+                figure(ended.figures, "loaded_bytes_per_sound") / 1024.0);
+}
+
 void printTable(const Options& options, const std::vector<Row>& rows) {
     const Row* idle = findRow(rows, 0, "idle");
-    std::printf("\n| N | path | cores | above idle device | update thread | capture thread | OpenAL threads | "
-                "underruns | audio s/s | RSS MiB | Velvox / floor |\n");
+    std::printf(
+        "\n| N | path | cores | above idle device | update thread | capture thread | OpenAL threads | "
+        "underruns | audio s/s | RSS MiB | Velvox / floor |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {
-        if (row.path == "ended") continue;
-        const char* name = row.path == "idle" ? "idle OpenAL device" : row.path == "floor" ? "floor" : "Velvox";
-        if (row.figures.empty()) {
-            std::printf("| %d | %s | failed | | | | | | | | |\n", row.streams, name);
-            continue;
-        }
-        const Figures& f = row.figures;
-        const double cores = figure(f, "cores");
-        char aboveIdle[32] = "";
-        if (idle != nullptr && row.path != "idle") std::snprintf(aboveIdle, sizeof(aboveIdle), "%+.4f", cores - figure(idle->figures, "cores"));
-        const double update = figure(f, std::string("thread:") + (row.path == "floor" ? kFloorThreadName : kManagerThreadName));
-        char capture[32] = "";
-        if (row.path == "velvox") std::snprintf(capture, sizeof(capture), "%.4f", figure(f, std::string("thread:") + kCaptureThreadName));
-        char ratio[32] = "";
-        const Row* floor = findRow(rows, row.streams, "floor");
-        if (row.path == "velvox" && floor != nullptr && figure(floor->figures, "cores") > 0)
-            std::snprintf(ratio, sizeof(ratio), "%.2f", cores / figure(floor->figures, "cores"));
-        std::printf("| %d | %s | %.4f | %s | %.4f | %s | %.4f | %.0f | %.2f | %.1f | %s |\n", row.streams, name, cores,
-                    aboveIdle, update, capture, openALThreadCores(f), figure(f, "underruns"), figure(f, "audio"),
-                    figure(f, "rss") / 1048576.0, ratio);
+        if (row.path != "ended") printStreamRow(row, idle, findRow(rows, row.streams, "floor"));
     }
 
-    const Row* ended = findRow(rows, kEndedSounds, "ended");
-    if (ended != nullptr) {
-        const double manager = figure(ended->figures, std::string("thread:") + kManagerThreadName);
-        std::printf("\n%d ended sounds, still loaded: manager update thread %.4f cores (%.2f %% of one core); "
-                    "process %.4f cores",
-                    kEndedSounds, manager, manager * 100.0, figure(ended->figures, "cores"));
-        const Row* none = findRow(rows, 0, "velvox");
-        if (none != nullptr) {
-            std::printf(" (with no sound: manager update thread %.4f cores, process %.4f cores)",
-                        figure(none->figures, std::string("thread:") + kManagerThreadName),
-                        figure(none->figures, "cores"));
-        }
-        std::printf("\n");
-        std::printf("resident memory per loaded sound (created, not played): %.1f KiB\n",
-                    figure(ended->figures, "loaded_bytes_per_sound") / 1024.0);
+    if (const Row* ended = findRow(rows, kEndedSounds, "ended")) {
+        printEndedSounds(*ended, findRow(rows, 0, "velvox"));
     } else if (options.wants("ended")) {
         std::printf("\nended sounds: failed\n");
     }
@@ -698,8 +753,7 @@ void printTable(const Options& options, const std::vector<Row>& rows) {
         const Row* none = findRow(rows, 0, path);
         const Row* most = findRow(rows, largest, path);
         if (none == nullptr || most == nullptr || largest == 0) continue;
-        std::printf("resident memory per playing stream, %s: %.1f KiB (N = %d against N = 0)\n",
-                    std::strcmp(path, "floor") == 0 ? "floor" : "Velvox",
+        std::printf("resident memory per playing stream, %s: %.1f KiB (N = %d against N = 0)\n", displayName(path),
                     (figure(most->figures, "rss") - figure(none->figures, "rss")) / largest / 1024.0, largest);
     }
 }
@@ -710,9 +764,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--child") == 0) return runChild(argc, argv);
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s [--seconds S] [--streams 0,1,8,32,128,512] [--paths idle,floor,velvox,ended]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--seconds S] [--rounds R] [--streams 0,1,8,32,128,512] [--paths idle,floor,velvox,ended]\n",
+            argv[0]);
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velvox-stream-bench";
@@ -721,35 +776,43 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot prepare %s\n", folder.c_str());
         return 1;
     }
-    std::printf("%.0f s per measurement after %.0f s of warm-up; %.0f s %u Hz stereo Ogg, looping; "
-                "OpenAL Soft null driver; one process per measurement\n",
-                options.seconds, kWarmUpSeconds, kSoundSeconds, kRate);
+    std::printf(
+        "%.0f s per measurement after %.0f s of warm-up, %d round(s) (median shown); %.0f s %u Hz stereo "
+        "Ogg, looping; OpenAL Soft null driver; one process per measurement\n",
+        options.seconds, kWarmUpSeconds, options.rounds, kSoundSeconds, kRate);
 
-    std::vector<Row> rows;
-    auto measure = [&](int streams, const std::string& path) {
-        std::printf("  measuring %s, N = %d ...\n", path.c_str(), streams);
-        std::fflush(stdout);
-        rows.push_back({streams, path, runMeasurement(path, streams, options.seconds, oggPath)});
+    // Every measurement of every round, keyed by N and path (idle, floor,
+    // Velvox, ended sort in that order within one N).
+    auto rank = [](const std::string& path) {
+        return path == "idle" ? 0 : path == "floor" ? 1 : path == "velvox" ? 2 : 3;
     };
-    if (options.wants("idle")) measure(0, "idle");
-    // The floor and Velvox take turns, each going first for every other N.
-    for (size_t i = 0; i < options.streams.size(); ++i) {
-        std::vector<std::string> order = {"floor", "velvox"};
-        if (i % 2 == 1) std::swap(order[0], order[1]);
-        for (const std::string& path : order) {
-            if (options.wants(path)) measure(options.streams[i], path);
+    std::map<std::pair<int, int>, std::vector<Row>> measured;
+    auto measure = [&](int round, int streams, const std::string& path) {
+        std::printf("  round %d: %s, N = %d ...\n", round + 1, path.c_str(), streams);
+        std::fflush(stdout);
+        measured[{streams, rank(path)}].push_back(
+            {streams, path, runMeasurement(path, streams, options.seconds, oggPath)});
+    };
+    for (int round = 0; round < options.rounds; ++round) {
+        if (options.wants("idle")) measure(round, 0, "idle");
+        // The floor and Velvox take turns, each going first for every other N
+        // and every other round.
+        for (size_t i = 0; i < options.streams.size(); ++i) {
+            std::vector<std::string> order = {"floor", "velvox"};
+            if ((i + static_cast<size_t>(round)) % 2 == 1) std::swap(order[0], order[1]);
+            for (const std::string& path : order) {
+                if (options.wants(path)) measure(round, options.streams[i], path);
+            }
         }
+        if (options.wants("ended")) measure(round, kEndedSounds, "ended");
     }
-    if (options.wants("ended")) measure(kEndedSounds, "ended");
     std::filesystem::remove(getenv("ALSOFT_CONF"));
 
-    // Rows in the order N, then idle, floor, Velvox.
-    auto rank = [](const std::string& path) { return path == "idle" ? 0 : path == "floor" ? 1 : 2; };
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        return a.streams != b.streams ? a.streams < b.streams : rank(a.path) < rank(b.path);
-    });
+    std::vector<Row> rows;
+    for (const auto& [key, rounds] : measured) rows.push_back(summarise(rounds));
     printTable(options, rows);
-    const bool allRan =
-        std::all_of(rows.begin(), rows.end(), [](const Row& row) { return !row.figures.empty(); });
-    return allRan ? 0 : 1;
+    int failures = 0;
+    for (const Row& row : rows) failures += row.failed;
+    if (failures > 0) std::printf("%d measurement(s) failed (a child exited with an error)\n", failures);
+    return failures == 0 ? 0 : 1;
 }
