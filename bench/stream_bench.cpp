@@ -56,7 +56,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -81,7 +80,8 @@ constexpr float kEndedTailSeconds = 0.25f;
 // Velvox's sounds are loaded under this extension, so the manager hands them
 // to the counting factory below.
 constexpr const char* kCountedExtension = "vxcount";
-// Thread names: the floor's poller, and the engine's update threads.
+// Thread names: the floor's poller, the engine's update threads (as the engine
+// names them), and the main thread (OpenAL's threads carry the program's name).
 constexpr const char* kFloorThreadName = "floor-poll";
 constexpr const char* kManagerThreadName = "vx-manager";
 constexpr const char* kCaptureThreadName = "vx-capture";
@@ -209,7 +209,8 @@ class FloorStreams {
 public:
     ~FloorStreams() {
         stopPolling();
-        for (Stream& stream : streams) {
+        for (int i = 0; i < opened; ++i) {
+            Stream& stream = streams[static_cast<size_t>(i)];
             alSourceStop(stream.source);
             alSourcei(stream.source, AL_BUFFER, 0);
             alDeleteSources(1, &stream.source);
@@ -218,36 +219,36 @@ public:
         }
     }
 
-    // Opens count streams over the file, fills and queues their buffers, and
-    // starts them all at once with the poller already running, so none waits
-    // for the others to be set up.
+    // Opens count looping streams over the file and starts them one after
+    // another, each filled, queued and played while the poller already serves
+    // those before it, as a program starting its sounds one by one does (and
+    // as Velvox's sounds start). Started together, every stream would want
+    // its refill at the same moment.
     bool start(const std::string& path, int count) {
-        streams.reserve(static_cast<size_t>(count));
+        streams.resize(static_cast<size_t>(count));  // never resized while the poller runs
+        poller = std::thread([this] { poll(); });
+        pthread_setname_np(poller.native_handle(), kFloorThreadName);
+        std::vector<char> block(kFillBytes);
         for (int i = 0; i < count; ++i) {
-            streams.emplace_back();
-            Stream& stream = streams.back();
-            if (ov_fopen(path.c_str(), &stream.file) != 0) {
-                streams.pop_back();
-                return false;
-            }
+            Stream& stream = streams[static_cast<size_t>(i)];
+            if (ov_fopen(path.c_str(), &stream.file) != 0) return false;
+            ++opened;
             alGenSources(1, &stream.source);
             alGenBuffers(kBufferCount, stream.buffers);
             if (alGetError() != AL_NO_ERROR) return false;
             ALsizei filled = 0;
-            while (filled < kBufferCount && fill(stream, stream.buffers[filled])) ++filled;
+            while (filled < kBufferCount && fill(stream, stream.buffers[filled], block.data())) ++filled;
             alSourceQueueBuffers(stream.source, filled, stream.buffers);
+            alSourcePlay(stream.source);
+            started.store(i + 1, std::memory_order_release);
         }
-        poller = std::thread([this] { poll(); });
-        pthread_setname_np(poller.native_handle(), kFloorThreadName);
-        std::vector<ALuint> sources;
-        for (const Stream& stream : streams) sources.push_back(stream.source);
-        alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
         return alGetError() == AL_NO_ERROR;
     }
 
     int sourcesNotPlaying() {
         int count = 0;
-        for (Stream& stream : streams) {
+        for (int i = 0; i < started.load(); ++i) {
+            Stream& stream = streams[static_cast<size_t>(i)];
             ALint state = 0;
             alGetSourcei(stream.source, AL_SOURCE_STATE, &state);
             if (state != AL_PLAYING) ++count;
@@ -272,7 +273,7 @@ private:
 
     // Decodes up to 64 KiB, wrapping to the start at the end of the file as a
     // looping sound does, and hands it to the buffer.
-    bool fill(Stream& stream, ALuint buffer) {
+    bool fill(Stream& stream, ALuint buffer, char* block) {
         int total = 0;
         int failures = 0;
         bool rewound = false;
@@ -296,8 +297,11 @@ private:
     }
 
     void poll() {
+        std::vector<char> block(kFillBytes);
         while (!stopping) {
-            for (Stream& stream : streams) {
+            const int count = started.load(std::memory_order_acquire);
+            for (int i = 0; i < count; ++i) {
+                Stream& stream = streams[static_cast<size_t>(i)];
                 if (stream.ranDry) continue;
                 ALint processed = 0;
                 alGetSourcei(stream.source, AL_BUFFERS_PROCESSED, &processed);
@@ -313,7 +317,7 @@ private:
                 for (ALint i = 0; i < processed; ++i) {
                     ALuint buffer = 0;
                     alSourceUnqueueBuffers(stream.source, 1, &buffer);
-                    if (fill(stream, buffer)) alSourceQueueBuffers(stream.source, 1, &buffer);
+                    if (fill(stream, buffer, block.data())) alSourceQueueBuffers(stream.source, 1, &buffer);
                 }
             }
             sleepOneMillisecond();
@@ -321,18 +325,19 @@ private:
     }
 
     std::vector<Stream> streams;
+    int opened = 0;               // streams whose file is open, to be cleared
+    std::atomic<int> started{0};  // streams playing, served by the poller
     std::thread poller;
     std::atomic<bool> stopping{false};
-    alignas(4) char block[kFillBytes];
 };
 
 int runFloor(const std::string& path, int streams, double seconds) {
     OpenALOutput output;
     if (!output.isOpen()) return 1;
-    auto floor = std::make_unique<FloorStreams>();
-    if (!floor->start(path, streams)) return 1;
+    FloorStreams floor;
+    if (!floor.start(path, streams)) return 1;
     measureWindow(seconds);
-    std::printf("underruns %d\n", floor->sourcesNotPlaying());
+    std::printf("underruns %d\n", floor.sourcesNotPlaying());
     return 0;
 }
 
