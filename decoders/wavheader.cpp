@@ -71,16 +71,28 @@ bool seekTo(IDataSource* stream, int64_t position) {
     return position >= 0 && position <= stream->getSize() && stream->seek(static_cast<int>(position), false);
 }
 
-// Whether a chunk header that could start a chunk stands at the position: a
-// tag, and a size that stays inside the stream (a data chunk may claim more
-// than the stream holds: files cut short still play).
-bool plausibleChunkAt(IDataSource* stream, int64_t position) {
+// Chunks that WAV writers commonly put in a file.
+bool isKnownTag(const unsigned char* tag) {
+    static const char* const kKnown[] = {"fmt ", "data", "LIST", "fact", "cue ", "bext", "JUNK", "junk", "PAD ",
+                                         "smpl", "inst", "id3 ", "ID3 ", "iXML", "acid", "PEAK", "cart", "DISP"};
+    for (const char* known : kKnown) {
+        if (std::memcmp(tag, known, 4) == 0) return true;
+    }
+    return false;
+}
+
+// How well a chunk header at the position fits: 0 when none can stand there
+// (no tag, or a size that leads outside the stream; a data chunk may claim
+// more than the stream holds, as files cut short do), 2 for a chunk that
+// writers commonly write, 1 for any other.
+int chunkFitAt(IDataSource* stream, int64_t position) {
     unsigned char chunk[kChunkHeaderSize];
     if (!seekTo(stream, position) || !readExactly(stream, chunk, kChunkHeaderSize) || !looksLikeTag(chunk)) {
-        return false;
+        return 0;
     }
     const int64_t end = position + kChunkHeaderSize + littleEndian(chunk + 4, 4);
-    return std::memcmp(chunk, "data", 4) == 0 || end <= stream->getSize();
+    if (std::memcmp(chunk, "data", 4) != 0 && end > stream->getSize()) return 0;
+    return isKnownTag(chunk) ? 2 : 1;
 }
 
 // Reads the format chunk's body, which starts at the stream's position and
@@ -141,7 +153,7 @@ bool walkChunks(IDataSource* stream, WavHeader& header) {
         int64_t next = body + chunkSize;
         // The pad byte after an odd-sized chunk; some writers leave it out,
         // which shows as a chunk that starts one byte early.
-        if ((chunkSize & 1) != 0 && (plausibleChunkAt(stream, next + 1) || !plausibleChunkAt(stream, next))) ++next;
+        if ((chunkSize & 1) != 0 && chunkFitAt(stream, next + 1) >= chunkFitAt(stream, next)) ++next;
         position = next;
     }
     return false;
