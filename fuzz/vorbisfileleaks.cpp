@@ -1,8 +1,11 @@
-// vorbisfile 1.3.7 loses a few bytes when it fails to open a chained stream
-// whose later link has broken headers: its search for the links returns on
-// that error without freeing the list of serial numbers it was building.
-// The caller has no way to free them, so leaks that start inside vorbisfile
-// are not reported by the programs this file is linked into. The decoder
-// tests over sound streams run without it, so a leak of the decoder's own
-// making still shows.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+// vorbisfile 1.3.7 loses memory when it fails to open a chained stream whose
+// later link has broken headers: its search for the links returns on that
+// error without freeing the list of serial numbers it was building, nor the
+// headers of the link it was reading (allocated by libvorbis on vorbisfile's
+// behalf). The caller has no way to free them, so leaks that start inside
+// vorbisfile are not reported by the programs this file is linked into. The
+// engine calls libvorbis only through vorbisfile, and a stack unwound without
+// frame pointers can stop in libvorbis before it reaches vorbisfile, so
+// libvorbis counts too. The decoder tests over sound streams run without
+// this, so a leak of the decoder's own making still shows.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\nleak:libvorbis.so\n"; }
