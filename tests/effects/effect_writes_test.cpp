@@ -229,6 +229,8 @@ TEST_F(RecordedWrites, EffectWriteStopsAtTheFirstRejectedStepAndStillReloadsACha
     };
     for (const ApplyFailure& c : cases) {
         SCOPED_TRACE(c.failing);
+        efx.effects = kEffect;
+        efx.slots = kSlot;
         cEffect effect(efx.table());
         efx.takeCalls();
         efx.failNext(c.failing);

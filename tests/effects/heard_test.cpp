@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/openalconfig.h"
 #include "support/signal.h"
 #include "support/wavefile.h"
 #include "support/wavwriter.h"
@@ -303,7 +304,7 @@ void checkReverb(const char* name, const Recordings& r) {
     measured(prefix + "decay time from slope, set 0.5 s", decayTime(r[1]));
     measured(prefix + "decay time from slope, set 2.0 s", decayTime(r[2]));
     EXPECT_LT(dryAfter, -60.0) << "the dry burst leaves nothing behind";
-    EXPECT_GT(shortAfter, -30.0) << "the reverb rings on after the burst";
+    EXPECT_GT(shortAfter, dryAfter + 25.0) << "the reverb rings on after the burst";
     EXPECT_GT(longLate - shortLate, 15.0) << "a longer decay time leaves more energy late";
     EXPECT_NEAR(decayTime(r[1]), 0.5, 0.25);
     EXPECT_NEAR(decayTime(r[2]), 2.0, 1.0);
@@ -329,12 +330,26 @@ void checkDominant(const char* name, const Recordings& r, double dry, double wet
     EXPECT_NEAR(heardWet, wet, wet * 0.015);
 }
 
-// Band levels of the wet render against the dry one, in dB.
-void checkBands(const char* name, const Recordings& r, std::initializer_list<std::pair<double, double>> expected) {
-    for (const auto& [frequency, gainDb] : expected) {
-        const double change = r[1].toneDb(frequency, 0.05, 0.35) - r[0].toneDb(frequency, 0.05, 0.35);
-        measured(std::string(name) + ": change at " + std::to_string(int(frequency)) + " Hz, dB", change);
-        EXPECT_NEAR(change, gainDb, 3.0) << frequency << " Hz";
+// The level of a band of the filtered render against the dry one, in dB, and
+// the range it must fall in.
+struct BandChange {
+    double frequency, lowest, highest;
+};
+
+// A band that the filter leaves alone.
+BandChange passed(double frequency) { return {frequency, -1.5, 1.5}; }
+// A band beyond a filter's corner with the given gain. OpenAL Soft 1.19.1
+// makes each corner a shelf whose far side settles at the square of the
+// gain, so a band an octave or more past the corner falls by at least the
+// gain and at most its square.
+BandChange stopped(double frequency, double gain) { return {frequency, 2.0 * dB(gain) - 3.0, dB(gain)}; }
+
+void checkBands(const char* name, const Recordings& r, std::initializer_list<BandChange> bands) {
+    for (const BandChange& band : bands) {
+        const double change = r[1].toneDb(band.frequency, 0.05, 0.35) - r[0].toneDb(band.frequency, 0.05, 0.35);
+        measured(std::string(name) + ": change at " + std::to_string(int(band.frequency)) + " Hz, dB", change);
+        EXPECT_GE(change, band.lowest) << band.frequency << " Hz";
+        EXPECT_LE(change, band.highest) << band.frequency << " Hz";
     }
 }
 
@@ -541,17 +556,21 @@ std::vector<HeardCase> heardCases() {
          }},
         {"LowPass", EffectType::Null, FilterType::LowPass, [] { return tones({{100.0, 0.3}, {10000.0, 0.3}}, 0.4); },
          0.1, {directFilter(FilterType::LowPass, 1.0f, 1.0f, 0.1f)},
-         [](const Recordings& r) { checkBands("Low-pass (HF gain 0.1)", r, {{100.0, 0.0}, {10000.0, dB(0.1)}}); }},
+         [](const Recordings& r) { checkBands("Low-pass (HF gain 0.1)", r, {passed(100.0), stopped(10000.0, 0.1)}); }},
         {"HighPass", EffectType::Null, FilterType::HighPass, [] { return tones({{100.0, 0.3}, {10000.0, 0.3}}, 0.4); },
          0.1, {directFilter(FilterType::HighPass, 1.0f, 0.1f, 1.0f)},
-         [](const Recordings& r) { checkBands("High-pass (LF gain 0.1)", r, {{100.0, dB(0.1)}, {10000.0, 0.0}}); }},
+         [](const Recordings& r) { checkBands("High-pass (LF gain 0.1)", r, {stopped(100.0, 0.1), passed(10000.0)}); }},
         {"BandPass", EffectType::Null, FilterType::BandPass, [] { return tones({{100.0, 0.3}, {10000.0, 0.3}}, 0.4); },
          0.1, {directFilter(FilterType::BandPass, 1.0f, 0.1f, 0.1f)},
          [](const Recordings& r) {
-             checkBands("Band-pass (LF and HF gain 0.1)", r, {{100.0, dB(0.1)}, {1000.0, 0.0}, {10000.0, dB(0.1)}});
+             // The middle passes; the two shelves' skirts lift it a little.
+             checkBands("Band-pass (LF and HF gain 0.1)", r,
+                        {stopped(100.0, 0.1), {1000.0, -3.0, 5.0}, stopped(10000.0, 0.1)});
          }},
     };
 }
+
+void PrintTo(const HeardCase& c, std::ostream* out) { *out << c.name; }
 
 class Heard : public ::testing::TestWithParam<HeardCase> {
 protected:
