@@ -592,7 +592,15 @@ protected:
             std::this_thread::sleep_until(at(render->actionAt));
             render->action(rig);
         }
-        std::this_thread::sleep_until(at(static_cast<double>(signal.size()) / kRate + tail + 0.1));
+        // The sound stops once the mixer has played all of it; the tail is
+        // timed from there, so a mixer that lags behind on a loaded machine
+        // still records everything.
+        const double seconds = static_cast<double>(signal.size()) / kRate;
+        while (!rig.sound->isStopped() && Clock::now() < at(seconds + 5.0)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(rig.sound->isStopped()) << "the sound did not come to its end";
+        std::this_thread::sleep_for(std::chrono::duration<double>(tail + 0.05));
         return Recording(rig.finish(mixPath));
     }
 

@@ -98,18 +98,25 @@ TEST_F(SoundEffects, ReplacingAndRemovingEffectsOnAPlayingSoundLosesNoSlot) {
 }
 
 TEST_F(SoundEffects, SwappingFiltersWhileTheUpdateThreadStreamsIsSafe) {
-    cAudioSource* sound = playingSound();
-    ASSERT_NE(sound, nullptr);
-    velvox_test::RecordingSourceHandler handler;
-    sound->registerEventHandler(&handler);
+    // Many sounds send to the one effect, so that every update pass reads
+    // its send filter many times over.
+    constexpr int kSounds = 16;
+    std::vector<cAudioSource*> sounds;
     IEffect* effect = echo();
     ASSERT_NE(effect, nullptr);
-    ASSERT_TRUE(sound->attachEffect(0, effect));
+    for (int i = 0; i < kSounds; ++i) {
+        sounds.push_back(playingSound());
+        ASSERT_NE(sounds.back(), nullptr);
+        ASSERT_TRUE(sounds.back()->attachEffect(0, effect));
+    }
+    cAudioSource* sound = sounds.front();
+    velvox_test::RecordingSourceHandler handler;
+    sound->registerEventHandler(&handler);
 
     // Every swap lets the replaced filter die at once (its holder had the
     // last reference), so an update pass that read a filter it did not hold
     // would touch freed memory.
-    const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
     const int updatesBefore = handler.count("onUpdate");
     int swaps = 0;
     while (std::chrono::steady_clock::now() < stop || swaps < 2000) {
@@ -132,7 +139,7 @@ TEST_F(SoundEffects, SwappingFiltersWhileTheUpdateThreadStreamsIsSafe) {
     EXPECT_GT(passes, 100) << "the update thread ran alongside the swaps";
     EXPECT_TRUE(sound->isPlaying());
     sound->unregisterEventHandler(&handler);
-    sound->removeEffect(0);
+    for (cAudioSource* each : sounds) each->removeEffect(0);
     effect->drop();
     RecordProperty("swaps", swaps);
     RecordProperty("update passes", passes);
