@@ -344,6 +344,13 @@ BandChange passed(double frequency) { return {frequency, -1.5, 1.5}; }
 // gain and at most its square.
 BandChange stopped(double frequency, double gain) { return {frequency, 2.0 * dB(gain) - 3.0, dB(gain)}; }
 
+// A band between the corners, two octaves or more from each: the shelves'
+// skirts may touch it a little.
+BandChange middle(double frequency) { return {frequency, -3.0, 1.5}; }
+
+// Tones in the low, middle and high bands, for the filters.
+Signal threeBands() { return tones({{100.0, 0.2}, {1000.0, 0.2}, {10000.0, 0.2}}, 0.4); }
+
 void checkBands(const char* name, const Recordings& r, std::initializer_list<BandChange> bands) {
     for (const BandChange& band : bands) {
         const double change = r[1].toneDb(band.frequency, 0.05, 0.35) - r[0].toneDb(band.frequency, 0.05, 0.35);
@@ -554,18 +561,17 @@ std::vector<HeardCase> heardCases() {
              measured("Direct filter volume 1 -> 0.1 while playing: level, dB", change);
              EXPECT_NEAR(change, dB(0.1), 2.0) << "the direct path hears its filter's change";
          }},
-        {"LowPass", EffectType::Null, FilterType::LowPass, [] { return tones({{100.0, 0.3}, {10000.0, 0.3}}, 0.4); },
+        {"LowPass", EffectType::Null, FilterType::LowPass, threeBands,
          0.1, {directFilter(FilterType::LowPass, 1.0f, 1.0f, 0.1f)},
-         [](const Recordings& r) { checkBands("Low-pass (HF gain 0.1)", r, {passed(100.0), stopped(10000.0, 0.1)}); }},
-        {"HighPass", EffectType::Null, FilterType::HighPass, [] { return tones({{100.0, 0.3}, {10000.0, 0.3}}, 0.4); },
+         [](const Recordings& r) { checkBands("Low-pass (HF gain 0.1)", r, {passed(100.0), middle(1000.0), stopped(10000.0, 0.1)}); }},
+        {"HighPass", EffectType::Null, FilterType::HighPass, threeBands,
          0.1, {directFilter(FilterType::HighPass, 1.0f, 0.1f, 1.0f)},
-         [](const Recordings& r) { checkBands("High-pass (LF gain 0.1)", r, {stopped(100.0, 0.1), passed(10000.0)}); }},
-        {"BandPass", EffectType::Null, FilterType::BandPass, [] { return tones({{100.0, 0.3}, {10000.0, 0.3}}, 0.4); },
+         [](const Recordings& r) { checkBands("High-pass (LF gain 0.1)", r, {stopped(100.0, 0.1), middle(1000.0), passed(10000.0)}); }},
+        {"BandPass", EffectType::Null, FilterType::BandPass, threeBands,
          0.1, {directFilter(FilterType::BandPass, 1.0f, 0.1f, 0.1f)},
          [](const Recordings& r) {
-             // The middle passes; the two shelves' skirts lift it a little.
              checkBands("Band-pass (LF and HF gain 0.1)", r,
-                        {stopped(100.0, 0.1), {1000.0, -3.0, 5.0}, stopped(10000.0, 0.1)});
+                        {stopped(100.0, 0.1), middle(1000.0), stopped(10000.0, 0.1)});
          }},
     };
 }
