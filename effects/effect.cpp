@@ -118,6 +118,8 @@ void cEffect::releaseFilter() {
 }
 
 unsigned long long cEffect::getChangeCount() {
+    // Called on the update pass with the sound's lock held: sound, then
+    // effect; the filter's count needs no lock of its own.
     cScopedLock lock(mutex);
     return combinedChangeCount(sendFilter != nullptr ? sendFilter->getChangeCount() : 0u);
 }

@@ -17,8 +17,9 @@ class cFilter;
 // OpenAL copies: a filter's parameters reach a source when the source binds
 // it, and a send carries whatever its filter held at that moment. So every
 // filter and effect counts its changes, and the sound binds again only when
-// a count differs from the one it bound: a few integer compares per update
-// pass, no OpenAL call while nothing changed.
+// a count differs from the one it bound. An update pass costs a compare per
+// held object (an effect's count also takes the effect's uncontended lock)
+// and makes no OpenAL call while nothing changed.
 //
 // The owning sound holds its own lock around every call. Reads of an effect
 // or filter happen under that object's lock or through the reference held
