@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -44,6 +45,16 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // Waits, without calling update, until the sound no longer plays.
+    static bool waitWhilePlaying(IAudioSource* sound) {
+        const auto start = std::chrono::steady_clock::now();
+        while (sound->isPlaying()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
     }
 
     std::string mixPath = scratchPath("mix.wav");
@@ -104,6 +115,139 @@ TEST_F(Playback, ALoopingSoundPlaysOnWithoutAGap) {
     const auto stretches = velvox_test::audibleStretches(mix);
     ASSERT_EQ(stretches.size(), 1u) << "the loop had a silent gap";
     EXPECT_GT(stretches[0].second - stretches[0].first, 0.5);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(Playback, AReplayRightAtTheEndPlaysFromTheStart) {
+    const Bytes pcm = velvox_test::tonePcm(440.0, 22050, 1, 16, 22050 / 20);  // 50 ms
+    IAudioSource* sound =
+        manager->createFromRaw("", reinterpret_cast<const char*>(pcm.data()), pcm.size(), 22050, Mono16);
+    ASSERT_NE(sound, nullptr);
+    // Heard once on its own: the energy of one hearing.
+    ASSERT_GT(playToTheEnd(sound), 0.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    // Each replay comes the moment the source has run dry, before the update
+    // thread has seen the end, which is where a replay used to find the
+    // decoder still at the end of the stream.
+    constexpr int kReplays = 40;
+    for (int replay = 0; replay < kReplays; ++replay) {
+        ASSERT_TRUE(sound->play(false));
+        const auto start = std::chrono::steady_clock::now();
+        while (sound->isPlaying()) {
+            ASSERT_LT(secondsSince(start), 5.0);
+            std::this_thread::yield();
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    EXPECT_NEAR(velvox_test::hearingsAfterTheFirst(finishMix()), kReplays, 0.5) << "replays heard";
+}
+
+// 0.3 s of 440 Hz, then 0.2 s of 880 Hz, 16-bit mono at 22050 Hz: all of it
+// fits one buffer, so whatever is heard after a seek comes from a refill.
+Bytes lowThenHigh() {
+    Bytes pcm = velvox_test::tonePcm(440.0, 22050, 1, 16, 22050 * 3 / 10);
+    const Bytes high = velvox_test::tonePcm(880.0, 22050, 1, 16, 22050 / 5);
+    pcm.insert(pcm.end(), high.begin(), high.end());
+    return pcm;
+}
+constexpr float kHighStarts = 0.3f;
+constexpr double kHighSeconds = 0.2;
+
+TEST_F(Playback, ASeekOnAPlayingSoundIsHeardAtOnceAndPlayingGoesOn) {
+    const Bytes pcm = lowThenHigh();
+    IAudioSource* sound =
+        manager->createFromRaw("", reinterpret_cast<const char*>(pcm.data()), pcm.size(), 22050, Mono16);
+    ASSERT_NE(sound, nullptr);
+    constexpr int kRounds = 40;
+    std::vector<double> seekedAfter;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(sound->play(false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        ASSERT_TRUE(sound->seek(kHighStarts, false));
+        seekedAfter.push_back(secondsSince(start));
+        EXPECT_TRUE(sound->isPlaying()) << "a seek stopped the sound";
+        ASSERT_TRUE(waitWhilePlaying(sound));
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));  // a silent gap between rounds
+    }
+
+    const velvox_test::RecordedMix mix = finishMix();
+    const auto stretches = velvox_test::audibleStretches(mix);
+    ASSERT_EQ(stretches.size(), static_cast<size_t>(kRounds));
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const auto [start, end] = stretches[round];
+        // The low tone until the seek (one mixer period either way), then
+        // the high tone to the end: never the rest of the low tone.
+        EXPECT_NEAR(end - start, seekedAfter[round] + kHighSeconds, 0.05);
+        const std::vector<double> tail = velvox_test::samplesBetween(mix, end - kHighSeconds + 0.03, end - 0.01);
+        EXPECT_NEAR(velvox_test::dominantFrequency(tail, mix.sampleRate), 880.0, 10.0);
+    }
+}
+
+TEST_F(Playback, APausedSoundResumesFromWhereItWasSeeked) {
+    const Bytes pcm = lowThenHigh();
+    IAudioSource* sound =
+        manager->createFromRaw("", reinterpret_cast<const char*>(pcm.data()), pcm.size(), 22050, Mono16);
+    ASSERT_NE(sound, nullptr);
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(sound->play(false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        sound->pause();
+        ASSERT_TRUE(sound->seek(kHighStarts, false));
+        EXPECT_TRUE(sound->isPaused()) << "a seek ended the pause";
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ASSERT_TRUE(sound->play(false));
+        ASSERT_TRUE(waitWhilePlaying(sound));
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+
+    const velvox_test::RecordedMix mix = finishMix();
+    const auto stretches = velvox_test::audibleStretches(mix);
+    ASSERT_EQ(stretches.size(), static_cast<size_t>(2 * kRounds)) << "each round: the start, a pause, the resume";
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const auto [start, end] = stretches[2 * round + 1];
+        EXPECT_NEAR(end - start, kHighSeconds, 0.04);
+        EXPECT_NEAR(velvox_test::dominantFrequency(velvox_test::samplesBetween(mix, start + 0.02, end - 0.02), mix.sampleRate), 880.0, 10.0);
+    }
+}
+
+// A pure tone of f Hz over a window is (almost) all its energy at f: the
+// Goertzel power relative to what a sine of the same energy would give.
+double purity(const std::vector<double>& samples, double frequency, unsigned int sampleRate) {
+    const double sineOfTheSameEnergy = samples.size() / 2.0 * velvox_test::energy(samples);
+    return velvox_test::goertzelPower(samples, frequency, sampleRate) / sineOfTheSameEnergy;
+}
+
+TEST_F(Playback, AnOddLengthSixteenBitLoopKeepsWholeSampleFramesAcrossEveryWrap) {
+    // 441 Hz at 22050 Hz is 50 samples a cycle: 500 samples loop without a
+    // click. One stray byte after them makes the stream's length odd.
+    Bytes pcm = velvox_test::tonePcm(441.0, 22050, 1, 16, 500);
+    pcm.push_back(0x55);
+    IAudioSource* sound =
+        manager->createFromRaw("", reinterpret_cast<const char*>(pcm.data()), pcm.size(), 22050, Mono16);
+    ASSERT_NE(sound, nullptr);
+    sound->setLooping(true);
+    ASSERT_TRUE(sound->play(false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    sound->stop();
+
+    const velvox_test::RecordedMix mix = finishMix();
+    const auto stretches = velvox_test::audibleStretches(mix);
+    ASSERT_EQ(stretches.size(), 1u);
+    const auto [start, end] = stretches[0];
+    ASSERT_GT(end - start, 0.6);
+    // 100 samples a cycle in the mix: a window of whole cycles.
+    std::vector<double> middle = velvox_test::samplesBetween(mix, start + 0.1, end - 0.1);
+    middle.resize(middle.size() / 100 * 100);
+    EXPECT_GT(purity(middle, 441.0, mix.sampleRate), 0.9) << "the loop is heard as noise, not as the tone";
 }
 
 }  // namespace
