@@ -35,14 +35,16 @@ public:
         if (count == 0) return;
         // Most lists are short: their copy lives on the stack, so the update
         // thread's notification at every pass takes no memory.
-        if (count <= kShortList) {
-            Handler* copy[kShortList];
-            std::copy(handlers.begin(), handlers.end(), copy);
-            for (size_t i = 0; i < count; ++i) (copy[i]->*event)();
-            return;
+        Handler* shortCopy[kShortList];
+        cVector<Handler*> longCopy;
+        Handler** copy = shortCopy;
+        if (count > kShortList) {
+            longCopy.assign(handlers.begin(), handlers.end());
+            copy = longCopy.data();
+        } else {
+            std::copy(handlers.begin(), handlers.end(), shortCopy);
         }
-        const cVector<Handler*> copy(handlers);
-        for (Handler* handler : copy) (handler->*event)();
+        for (Handler** handler = copy; handler != copy + count; ++handler) ((*handler)->*event)();
     }
 
 private:

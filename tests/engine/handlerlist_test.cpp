@@ -30,7 +30,7 @@ public:
     std::function<void()> action;
 };
 
-// Handlers a to e; the list starts as `registered` (letters, duplicates
+// Handlers a to k; the list starts as `registered` (letters, duplicates
 // allowed), `act` gives each letter's change, and `heard` what each has heard
 // after two events.
 struct WalkCase {
@@ -67,13 +67,21 @@ const WalkCase kWalkCases[] = {
          };
      },
      {{'a', 2}, {'b', 1}, {'c', 2}, {'e', 1}}},
+    {"a long list: a removes b and itself", "abcdefghij",
+     [](auto& h, List& list) {
+         h['a'].action = [&] {
+             list.remove(&h['b']);
+             list.remove(&h['a']);
+         };
+     },
+     {{'a', 1}, {'b', 1}, {'c', 2}, {'d', 2}, {'e', 2}, {'f', 2}, {'g', 2}, {'h', 2}, {'i', 2}, {'j', 2}}},
 };
 
 TEST(HandlerList, EveryHandlerRegisteredWhenAnEventStartsHearsItOnce) {
     for (const WalkCase& walk : kWalkCases) {
         SCOPED_TRACE(walk.name);
         std::map<char, ActingHandler> handlers;
-        for (char letter : std::string("abcde")) handlers[letter];
+        for (char letter : std::string("abcdefghijk")) handlers[letter];
         List list;
         for (const char* letter = walk.registered; *letter != '\0'; ++letter) list.add(&handlers[*letter]);
         walk.act(handlers, list);

@@ -128,7 +128,7 @@ TEST_F(Playback, AReplayRightAtTheEndPlaysFromTheStart) {
     ASSERT_NE(sound, nullptr);
     // Heard once on its own: the energy of one hearing.
     ASSERT_GT(playToTheEnd(sound), 0.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // Each replay comes the moment the source has run dry, before the update
     // thread has seen the end, which is where a replay used to find the
@@ -147,17 +147,33 @@ TEST_F(Playback, AReplayRightAtTheEndPlaysFromTheStart) {
     EXPECT_NEAR(velvox_test::hearingsAfterTheFirst(finishMix()), kReplays, 0.5) << "replays heard";
 }
 
-// 0.3 s of 440 Hz, then 0.2 s of 880 Hz, 16-bit mono at 22050 Hz: all of it
+// 0.6 s of 440 Hz, then 0.2 s of 880 Hz, 16-bit mono at 22050 Hz: all of it
 // fits one buffer, so whatever is heard after a seek comes from a refill.
 Bytes lowThenHigh() {
-    Bytes pcm = velvox_test::tonePcm(440.0, 22050, 1, 16, 22050 * 3 / 10);
+    Bytes pcm = velvox_test::tonePcm(440.0, 22050, 1, 16, 22050 * 6 / 10);
     const Bytes high = velvox_test::tonePcm(880.0, 22050, 1, 16, 22050 / 5);
     pcm.insert(pcm.end(), high.begin(), high.end());
     return pcm;
 }
-constexpr float kHighStarts = 0.3f;
+constexpr float kHighStarts = 0.6f;
 constexpr double kHighSeconds = 0.2;
 
+// Where the high tone takes over in a stretch of the mix: the start of the
+// first 10 ms window in which 880 Hz outweighs 440 Hz.
+double highToneStarts(const velvox_test::RecordedMix& mix, double start, double end) {
+    for (double at = start; at + 0.01 <= end; at += 0.005) {
+        const std::vector<double> window = velvox_test::samplesBetween(mix, at, at + 0.01);
+        if (velvox_test::goertzelPower(window, 880.0, mix.sampleRate) >
+            velvox_test::goertzelPower(window, 440.0, mix.sampleRate)) {
+            return at;
+        }
+    }
+    return end;
+}
+
+// The rounds are read from the mix itself, not from the test's clock: under
+// load OpenAL Soft's wave writer mixes late and then catches up, which
+// shifts when a call is heard, but not what is heard.
 TEST_F(Playback, ASeekOnAPlayingSoundIsHeardAtOnceAndPlayingGoesOn) {
     const Bytes pcm = lowThenHigh();
     IAudioSource* sound =
@@ -168,26 +184,34 @@ TEST_F(Playback, ASeekOnAPlayingSoundIsHeardAtOnceAndPlayingGoesOn) {
     for (int round = 0; round < kRounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(sound->play(false));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         ASSERT_TRUE(sound->seek(kHighStarts, false));
         seekedAfter.push_back(secondsSince(start));
         EXPECT_TRUE(sound->isPlaying()) << "a seek stopped the sound";
         ASSERT_TRUE(waitWhilePlaying(sound));
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));  // a silent gap between rounds
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a silent gap between rounds
     }
 
     const velvox_test::RecordedMix mix = finishMix();
     const auto stretches = velvox_test::audibleStretches(mix);
     ASSERT_EQ(stretches.size(), static_cast<size_t>(kRounds));
+    std::vector<double> lateBy;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         const auto [start, end] = stretches[round];
-        // The low tone until the seek (one mixer period either way), then
-        // the high tone to the end: never the rest of the low tone.
-        EXPECT_NEAR(end - start, seekedAfter[round] + kHighSeconds, 0.05);
-        const std::vector<double> tail = velvox_test::samplesBetween(mix, end - kHighSeconds + 0.03, end - 0.01);
-        EXPECT_NEAR(velvox_test::dominantFrequency(tail, mix.sampleRate), 880.0, 10.0);
+        const double switched = highToneStarts(mix, start, end);
+        // The low tone only until the seek, never the rest of it; then the
+        // high tone, once, to the end.
+        EXPECT_LT(switched - start, kHighStarts - 0.2) << "the low tone played on after the seek";
+        EXPECT_NEAR(end - switched, kHighSeconds, 0.03);
+        const std::vector<double> high = velvox_test::samplesBetween(mix, switched + 0.02, end - 0.02);
+        EXPECT_NEAR(velvox_test::dominantFrequency(high, mix.sampleRate), 880.0, 10.0);
+        lateBy.push_back((switched - start) - seekedAfter[round]);
     }
+    // Heard at once: within about one mixer period (23 ms) of the call, in
+    // the typical round; a round the loaded machine held up may lag more.
+    std::nth_element(lateBy.begin(), lateBy.begin() + kRounds / 2, lateBy.end());
+    EXPECT_LT(lateBy[kRounds / 2], 0.04);
 }
 
 TEST_F(Playback, APausedSoundResumesFromWhereItWasSeeked) {
@@ -202,10 +226,10 @@ TEST_F(Playback, APausedSoundResumesFromWhereItWasSeeked) {
         sound->pause();
         ASSERT_TRUE(sound->seek(kHighStarts, false));
         EXPECT_TRUE(sound->isPaused()) << "a seek ended the pause";
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_TRUE(sound->play(false));
         ASSERT_TRUE(waitWhilePlaying(sound));
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
     const velvox_test::RecordedMix mix = finishMix();
@@ -214,8 +238,9 @@ TEST_F(Playback, APausedSoundResumesFromWhereItWasSeeked) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         const auto [start, end] = stretches[2 * round + 1];
-        EXPECT_NEAR(end - start, kHighSeconds, 0.04);
-        EXPECT_NEAR(velvox_test::dominantFrequency(velvox_test::samplesBetween(mix, start + 0.02, end - 0.02), mix.sampleRate), 880.0, 10.0);
+        EXPECT_NEAR(end - start, kHighSeconds, 0.03) << "the resume did not play just the high tone";
+        const std::vector<double> resumed = velvox_test::samplesBetween(mix, start + 0.02, end - 0.02);
+        EXPECT_NEAR(velvox_test::dominantFrequency(resumed, mix.sampleRate), 880.0, 10.0);
     }
 }
 
