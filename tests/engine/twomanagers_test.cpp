@@ -32,11 +32,21 @@ cVector3 listenerPositionIn(ALCcontext* context) {
     return position;
 }
 
-// 1.6 s of 16-bit stereo at 44100 Hz: three 64 KiB buffers hold 1.1 s of
-// it, so the sound plays to its end only if its manager keeps refilling it.
+// 4 s of 16-bit stereo at 44100 Hz: three 64 KiB buffers hold 1.1 s of it,
+// so it goes on being read only while its manager keeps refilling it.
 IAudioSource* longStereoSound(IAudioManager* manager) {
-    const velvox_test::Bytes pcm = velvox_test::tonePcm(440.0, 44100, 2, 16, 44100 * 16 / 10);
+    const velvox_test::Bytes pcm = velvox_test::tonePcm(440.0, 44100, 2, 16, 44100 * 4);
     return manager->createFromRaw("", reinterpret_cast<const char*>(pcm.data()), pcm.size(), 44100, Stereo16);
+}
+
+// Waits (bounded) until the sound's decoder has moved on by two more buffers.
+bool refilledTwiceMore(IAudioSource* sound) {
+    const int from = sound->getCurrentPosition();
+    for (int waited = 0; waited < 3000; waited += 10) {
+        if (sound->getCurrentPosition() >= from + 2 * cAudioSource::kFillBytes) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 struct Ending {
@@ -83,10 +93,10 @@ TEST(TwoManagers, EachActsOnItsOwnContextWhicheverIsMadeOrGoesLast) {
             destroyAudioManager(going);
         }
 
-        // The staying manager carries on: its sound streams past what was
-        // queued, and it makes and plays new sounds.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-        EXPECT_TRUE(sound->isPlaying()) << "the sound was not refilled after the other manager went";
+        // The staying manager carries on: its sound goes on streaming, and it
+        // makes and plays new sounds.
+        EXPECT_TRUE(refilledTwiceMore(sound)) << "the sound was not refilled after the other manager went";
+        EXPECT_TRUE(sound->isPlaying());
         IAudioSource* fresh = longStereoSound(staying);
         ASSERT_NE(fresh, nullptr) << "the staying manager can no longer make sounds";
         EXPECT_TRUE(fresh->play(false));
