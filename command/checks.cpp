@@ -3,7 +3,13 @@
 namespace velvox {
 namespace command {
 
-bool deviceReady(ErrorCode noDeviceError) { return state.deviceInitialized == 1 || fail(noDeviceError); }
+bool deviceReady(ErrorCode noDeviceError) {
+    if (state.deviceInitialized != 1) return fail(noDeviceError);
+    // A device whose backend failed stays lost: nothing that needs it can
+    // work, and saying so beats a sound that silently stopped.
+    if (state.manager != nullptr && state.manager->isDeviceLost()) return fail(kDeviceLost);
+    return true;
+}
 
 namespace {
 

@@ -9,7 +9,8 @@ namespace command {
 
 // The checks every command runs before it acts, in this order, stopping at
 // the first failure and recording its error:
-//   device: a playback device is initialized (error 1, or the code given);
+//   device: a playback device is initialized (error 1, or the code given)
+//           and has not been lost since (error 19);
 //   number: 1 <= n <= the slot count (error 8);
 //   in use / free: the slot holds a sound (error 2) / holds none (error 6).
 

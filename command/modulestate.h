@@ -32,6 +32,7 @@ enum ErrorCode : int32_t {
     kNoCaptureDevice = 15,      // no capture device initialized
     kAlreadyCapturing = 16,     // capturing is running
     kNoSoundFromData = 17,      // no sound from the given or captured data
+    kDeviceLost = 19,           // the playback device was lost
 };
 
 // One host sound number: the engine sound it holds while in use. The manager

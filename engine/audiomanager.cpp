@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/contextscope.h"
+#include "engine/deviceconnection.h"
 #include "engine/updateregistry.h"
 
 namespace velvox {
@@ -57,14 +59,20 @@ void cAudioManager::setDistanceModel(int model) {
         AL_EXPONENT_DISTANCE_CLAMPED,
     };
     if (!initialised || model < 0 || model >= static_cast<int>(sizeof(models) / sizeof(models[0]))) return;
+    cContextScope scope(context);
     alDistanceModel(models[model]);
     distanceModel = model;
 }
 
-const char* cAudioManager::getVersionString() { return alGetString(AL_VERSION); }
-const char* cAudioManager::getVendorString() { return alGetString(AL_VENDOR); }
-const char* cAudioManager::getRendererString() { return alGetString(AL_RENDERER); }
-const char* cAudioManager::getExtensionsString() { return alGetString(AL_EXTENSIONS); }
+const char* cAudioManager::openALString(ALenum name) {
+    cContextScope scope(context);
+    return alGetString(name);
+}
+
+const char* cAudioManager::getVersionString() { return openALString(AL_VERSION); }
+const char* cAudioManager::getVendorString() { return openALString(AL_VENDOR); }
+const char* cAudioManager::getRendererString() { return openALString(AL_RENDERER); }
+const char* cAudioManager::getExtensionsString() { return openALString(AL_EXTENSIONS); }
 
 bool cAudioManager::initialize(const char* deviceName, int outputFrequency, int maxAuxiliarySends) {
     cScopedLock lock(mutex);
@@ -105,6 +113,11 @@ bool cAudioManager::initialize(const char* deviceName, int outputFrequency, int 
         device = nullptr;
         return false;
     }
+    // The context is also made current for the process (native callers that
+    // use OpenAL beside the engine see the last initialised manager's), but
+    // the manager's own work names it on its thread, whatever is current.
+    cContextScope scope(context);
+    listener.useContext(context);
 
     maxSources = countSources();
     {
@@ -141,8 +154,14 @@ unsigned int cAudioManager::countSources() {
 void cAudioManager::shutdown() {
     cScopedLock lock(mutex);
     if (!initialised) return;
-    releaseAllSources();
-    alcMakeContextCurrent(nullptr);
+    {
+        cContextScope scope(context);
+        releaseAllSources();
+    }
+    listener.useContext(nullptr);
+    // Only this manager's own context stops being current: another
+    // manager's, current or not, is left alone and its sounds play on.
+    if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     context = nullptr;
     alcCloseDevice(device);
@@ -196,6 +215,11 @@ void cAudioManager::clearErrors() {
     if (alGetError() == AL_NO_ERROR && device != nullptr) alcGetError(device);
 }
 
+bool cAudioManager::isDeviceLost() {
+    cScopedLock lock(mutex);
+    return device != nullptr && !isDeviceConnected(device);
+}
+
 bool cAudioManager::isEAXRAMSupported() {
     cScopedLock lock(mutex);
     return eaxRAMSupported;
@@ -203,11 +227,13 @@ bool cAudioManager::isEAXRAMSupported() {
 
 int cAudioManager::getEAXRAMSize() {
     cScopedLock lock(mutex);
+    cContextScope scope(context);
     return device != nullptr ? alGetInteger(eaxRAMSizeEnum) : 0;
 }
 
 int cAudioManager::getEAXRAMFree() {
     cScopedLock lock(mutex);
+    cContextScope scope(context);
     return device != nullptr ? alGetInteger(eaxRAMFreeEnum) : 0;
 }
 

@@ -89,11 +89,16 @@ public:
 
     IListener* getListener() override { return &listener; }
     IAudioEffects* getEffects() override { return &effects; }
+    bool isDeviceLost() override;
 
     // Reads the playback device list once; createAudioManager calls it.
     void enumerateDevices();
     // Registers the built-in decoders and the file data source.
     void registerDefaultFactories();
+
+    // The manager's OpenAL context, null while it has none; for tests and
+    // diagnostics.
+    ALCcontext* getOpenALContext() const { return context; }
 
 private:
     enum ExtensionFlag {
@@ -111,6 +116,7 @@ private:
     };
     using PriorityEntry = std::pair<int, cString>;
 
+    const char* openALString(ALenum name);
     void recordExtensionFlags();
     void probeEAXRAM();
     unsigned int countSources();

@@ -12,6 +12,7 @@
 #include "decoders/memorysource.h"
 #include "engine/audiomanager.h"
 #include "engine/audiosource.h"
+#include "engine/contextscope.h"
 
 namespace velvox {
 
@@ -141,6 +142,8 @@ IAudioSource* cAudioManager::getSoundByName(const char* name) {
 
 void cAudioManager::update() {
     cScopedLock lock(mutex);
+    // Once per pass: the sounds' own scopes then find it current already.
+    cContextScope scope(context);
     for (IAudioSource* source : sources) {
         if (source->isValid()) source->update();
     }

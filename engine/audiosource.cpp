@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audioformatinfo.h"
+#include "engine/deviceconnection.h"
 
 namespace velvox {
 
@@ -18,6 +19,7 @@ void dropErrors() { alGetError(); }
 
 cAudioSource::cAudioSource(IAudioDecoder* decoderToPlay, ALCcontext* openALContext, EFXFunctions* efxTable)
     : context(openALContext), decoder(decoderToPlay), efx(efxTable) {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     if (decoder != nullptr) decoder->grab();
     // Only an error raised by this call may make the sound invalid.
@@ -30,13 +32,15 @@ cAudioSource::cAudioSource(IAudioDecoder* decoderToPlay, ALCcontext* openALConte
     }
     valid = buffersMade && decoder != nullptr && context != nullptr && efx != nullptr;
     if (context != nullptr) {
+        device = alcGetContextsDevice(context);
         ALCint sends = 0;
-        alcGetIntegerv(alcGetContextsDevice(context), ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+        alcGetIntegerv(device, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
         maxEffectSlots = std::min<unsigned int>(static_cast<unsigned int>(std::max(sends, 0)), kEffectSlotCount);
     }
 }
 
 cAudioSource::~cAudioSource() {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     // The manager gives sounds up by dropping them, without release: the
     // OpenAL source and buffers are freed here so no sound leaks them.
@@ -49,16 +53,22 @@ cAudioSource::~cAudioSource() {
 }
 
 bool cAudioSource::sourceStateIs(ALint state) {
-    if (!sourceCreated || openALFreed) return false;
+    const ALuint name = source;
+    if (!sourceCreated || openALFreed || name == 0) return false;
+    cContextScope scope(context);
     ALint current = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &current);
+    alGetSourcei(name, AL_SOURCE_STATE, &current);
     return current == state;
 }
 
-void cAudioSource::createOpenALSource(bool relative) {
-    sourceCreated = true;
-    alGenSources(1, &source);
+bool cAudioSource::createOpenALSource(bool relative) {
     dropErrors();
+    ALuint name = 0;
+    alGenSources(1, &name);
+    // Out of sources: the sound gets none and keeps none.
+    if (alGetError() != AL_NO_ERROR || name == 0) return false;
+    source = name;
+    sourceCreated = true;
     alSourcei(source, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
     alSource3f(source, AL_POSITION, position.x, position.y, position.z);
     alSource3f(source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
@@ -88,6 +98,7 @@ void cAudioSource::createOpenALSource(bool relative) {
     alSource3f(source, AL_DOPPLER_VELOCITY, dopplerVelocity.x, dopplerVelocity.y, dopplerVelocity.z);
     dropErrors();
     effectBindings.bindAll(source);
+    return true;
 }
 
 void cAudioSource::unqueueAllBuffers() {
@@ -100,11 +111,14 @@ void cAudioSource::unqueueAllBuffers() {
     }
 }
 
+// The name goes back to OpenAL, which may give it to another sound at once:
+// the sound forgets it.
 void cAudioSource::deleteOpenALSource() {
     sourceCreated = false;
     alSourceStop(source);
     unqueueAllBuffers();
-    alDeleteSources(1, &source);
+    const ALuint name = source.exchange(0);
+    alDeleteSources(1, &name);
     dropErrors();
 }
 
@@ -113,7 +127,8 @@ void cAudioSource::freeOpenALObjects() {
     if (sourceCreated) {
         alSourceStop(source);
         unqueueAllBuffers();
-        alDeleteSources(1, &source);
+        const ALuint name = source.exchange(0);
+        alDeleteSources(1, &name);
     }
     alDeleteBuffers(kBufferCount, buffers);
     dropErrors();
@@ -122,6 +137,8 @@ void cAudioSource::freeOpenALObjects() {
 
 bool cAudioSource::fill(ALuint buffer) {
     if (decoder == nullptr) return false;
+    const AudioFormat format = decoder->getFormat();
+    const int frameBytes = static_cast<int>(bytesPerFrame(format));
     // Decoded straight into the block that goes to OpenAL: no heap use per fill.
     alignas(4) char block[kFillBytes];
     int total = 0;
@@ -141,6 +158,10 @@ bool cAudioSource::fill(ALuint buffer) {
                 break;
             }
         } else if (isLooping() && !rewoundSinceLastData) {
+            // A stream whose length is not a whole number of sample frames
+            // ends in a partial one: it is dropped, so the copy after the
+            // rewind starts on a whole frame and every sample keeps its bytes.
+            total -= total % frameBytes;
             decoder->setPosition(0, false);
             rewoundSinceLastData = true;
         } else {
@@ -149,8 +170,7 @@ bool cAudioSource::fill(ALuint buffer) {
     }
     // OpenAL takes only whole sample frames; a stray partial frame at the
     // very end of a stream would make it refuse the whole block.
-    const AudioFormat format = decoder->getFormat();
-    total -= static_cast<int>(static_cast<unsigned int>(total) % bytesPerFrame(format));
+    total -= total % frameBytes;
     if (total <= 0) return false;
     alBufferData(buffer, openALFormatOf(format), block, total, decoder->getFrequency());
     dropErrors();
@@ -162,9 +182,43 @@ void cAudioSource::notify(cHandlerList<ISourceEventHandler>::Event event) {
     eventHandlers.notify(event);
 }
 
+// Takes every buffer off the (stopped) source and queues as many as the
+// decoder fills from where it stands.
+void cAudioSource::queueFromDecoder() {
+    alSourcei(source, AL_BUFFER, 0);
+    dropErrors();
+    ALsizei queued = 0;
+    for (ALuint buffer : buffers) {
+        if (fill(buffer)) ++queued;
+    }
+    // A fill that met its last decoder failure stopped the sound.
+    if (sourceCreated) {
+        alSourceQueueBuffers(source, queued, buffers);
+        dropErrors();
+    }
+}
+
+// When the queue runs dry OpenAL stops the source by itself. The end is
+// recorded once (the decoder rewound, onStop), by whichever comes first: the
+// update pass, or a play or seek that must not act on a stream still
+// standing at its end.
+void cAudioSource::recordEndIfRanDry() {
+    if (!sourceCreated || openALFreed) return;
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_STOPPED || lastState == AL_STOPPED) return;
+    if (decoder != nullptr) decoder->setPosition(0, false);
+    refillOnResume = false;
+    notify(&ISourceEventHandler::onStop);
+    lastState = AL_STOPPED;
+}
+
 bool cAudioSource::play(bool relative) {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     if (openALFreed) return true;  // released: the buffers are gone
+    // A lost device plays nothing more: nothing is made, read or queued.
+    if (!isDeviceConnected(device)) return false;
     // A playing sound is left as it is: refilling would skip the audio that
     // is already queued, and replaying would restart the queue.
     if (isPlaying()) {
@@ -173,30 +227,29 @@ bool cAudioSource::play(bool relative) {
         lastState = AL_PLAYING;
         return true;
     }
-    if (!isPaused()) {
-        if (!sourceCreated) createOpenALSource(relative);
-        alSourcei(source, AL_BUFFER, 0);
-        dropErrors();
-        ALsizei queued = 0;
-        for (ALuint buffer : buffers) {
-            if (fill(buffer)) ++queued;
-        }
-        if (sourceCreated) {
-            alSourceQueueBuffers(source, queued, buffers);
-            dropErrors();
-        }
+    // A sound that has just run dry replays from its start, even before the
+    // update thread has seen the end.
+    recordEndIfRanDry();
+    const bool resumeAsQueued = isPaused() && !refillOnResume;
+    if (!resumeAsQueued) {
+        // With no source to be had, nothing is touched: the sound plays once
+        // a source is free.
+        if (!sourceCreated && !createOpenALSource(relative)) return false;
+        if (isPaused()) alSourceStop(source);  // seeked while paused
+        refillOnResume = false;
+        queueFromDecoder();
     }
-    if (sourceCreated) {
-        effectBindings.rebindIfChanged(liveSource());
-        alSourcePlay(source);
-        dropErrors();
-        notify(&ISourceEventHandler::onPlay);
-        lastState = AL_PLAYING;
-    }
+    if (!sourceCreated) return false;
+    effectBindings.rebindIfChanged(liveSource());
+    alSourcePlay(source);
+    dropErrors();
+    notify(&ISourceEventHandler::onPlay);
+    lastState = AL_PLAYING;
     return true;
 }
 
 void cAudioSource::pause() {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     if (!sourceCreated || openALFreed) return;
     alSourcePause(source);
@@ -206,8 +259,10 @@ void cAudioSource::pause() {
 }
 
 void cAudioSource::stop() {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     if (sourceCreated && !openALFreed) deleteOpenALSource();
+    refillOnResume = false;
     if (decoder != nullptr) decoder->setPosition(0, false);
     dropErrors();
     notify(&ISourceEventHandler::onStop);
@@ -220,9 +275,27 @@ void cAudioSource::setLooping(const bool& shouldLoop) {
 }
 
 bool cAudioSource::seek(const float& seconds, bool relative) {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     if (decoder == nullptr || !decoder->isSeekingSupported()) return false;
-    return decoder->seek(seconds, relative);
+    // Recorded first, the end of a sound that has just run dry (which
+    // rewinds it) does not undo the seek.
+    recordEndIfRanDry();
+    if (!decoder->seek(seconds, relative)) return false;
+    if (!sourceCreated || openALFreed) return true;
+    if (isPaused()) {
+        refillOnResume = true;
+    } else if (isPlaying()) {
+        // What is queued holds the old position: dropped, and refilled from
+        // the new one, so the seek is heard at once.
+        alSourceStop(source);
+        queueFromDecoder();
+        if (sourceCreated) {
+            alSourcePlay(source);
+            dropErrors();
+        }
+    }
+    return true;
 }
 
 // The decoder's answers, under the lock because the update thread reads the
@@ -244,6 +317,7 @@ VELVOX_DECODER_QUERY(int, getCurrentCompressedPosition, 0)
 #undef VELVOX_DECODER_QUERY
 
 bool cAudioSource::update() {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     bool active = true;
     if (!sourceCreated || openALFreed) return true;
@@ -264,19 +338,12 @@ bool cAudioSource::update() {
         }
         notify(&ISourceEventHandler::onUpdate);
     }
-    if (!sourceCreated) return active;
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state == AL_STOPPED && lastState != AL_STOPPED) {
-        // The queue ran dry: the sound has ended by itself.
-        decoder->setPosition(0, false);
-        notify(&ISourceEventHandler::onStop);
-        lastState = AL_STOPPED;
-    }
+    recordEndIfRanDry();
     return active;
 }
 
 void cAudioSource::release() {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     freeOpenALObjects();
     notify(&ISourceEventHandler::onRelease);
@@ -302,6 +369,7 @@ void cAudioSource::unregisterAllEventHandlers() {
 // effect is let go (its last reference may delete it, and OpenAL refuses to
 // delete an effect slot that a source still feeds).
 bool cAudioSource::attachEffect(unsigned int slot, IEffect* effect) {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     if (slot >= maxEffectSlots) return false;
     effectBindings.setEffect(slot, effect, liveSource());
@@ -309,18 +377,21 @@ bool cAudioSource::attachEffect(unsigned int slot, IEffect* effect) {
 }
 
 void cAudioSource::removeEffect(unsigned int slot) {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     if (slot >= maxEffectSlots) return;
     effectBindings.setEffect(slot, nullptr, liveSource());
 }
 
 bool cAudioSource::attachFilter(IFilter* newFilter) {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     effectBindings.setFilter(newFilter, liveSource());
     return true;
 }
 
 void cAudioSource::removeFilter() {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     effectBindings.setFilter(nullptr, liveSource());
 }
@@ -329,6 +400,7 @@ void cAudioSource::removeFilter() {
 // source exists, and sent in one go when it is created.
 
 void cAudioSource::setFloatProperty(ALenum parameter, float value, float& field) {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     if (sourceCreated && !openALFreed) {
         alSourcef(source, parameter, value);
@@ -338,6 +410,7 @@ void cAudioSource::setFloatProperty(ALenum parameter, float value, float& field)
 }
 
 void cAudioSource::setVectorProperty(ALenum parameter, const cVector3& value, cVector3& field) {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     if (sourceCreated && !openALFreed) {
         alSource3f(source, parameter, value.x, value.y, value.z);
@@ -347,6 +420,7 @@ void cAudioSource::setVectorProperty(ALenum parameter, const cVector3& value, cV
 }
 
 void cAudioSource::setStrength(const float& value) {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     strength = value;
     if (sourceCreated && !openALFreed) {
@@ -374,6 +448,7 @@ void cAudioSource::setDopplerVelocity(const cVector3& value) {
 }
 
 void cAudioSource::move(const cVector3& newPosition) {
+    cContextScope scope(context);
     cScopedLock lock(mutex);
     const cVector3 displacement = newPosition - getPosition();
     if (sourceCreated && !openALFreed) {

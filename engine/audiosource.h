@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "effects/efxfunctions.h"
+#include "engine/contextscope.h"
 #include "engine/handlerlist.h"
 #include "engine/mutex.h"
 #include "engine/sourceeffectbindings.h"
@@ -99,30 +100,38 @@ public:
 
     // The OpenAL names this sound uses (the source is 0 while none exists);
     // for tests and diagnostics.
-    ALuint getOpenALSource() const { return sourceCreated ? source : 0; }
+    ALuint getOpenALSource() const { return sourceCreated ? source.load() : 0; }
     ALuint getOpenALBuffer(int index) const { return buffers[index]; }
 
 private:
     bool sourceStateIs(ALint state);
-    void createOpenALSource(bool relative);
+    bool createOpenALSource(bool relative);
     void deleteOpenALSource();
     void unqueueAllBuffers();
     void freeOpenALObjects();
     bool fill(ALuint buffer);
     // The OpenAL source while one is live, else 0: what the effect bindings
     // bind on.
-    ALuint liveSource() const { return sourceCreated && !openALFreed ? source : 0; }
+    ALuint liveSource() const { return sourceCreated && !openALFreed ? source.load() : 0; }
+    void queueFromDecoder();
+    void recordEndIfRanDry();
     void notify(cHandlerList<ISourceEventHandler>::Event event);
     void setFloatProperty(ALenum parameter, float value, float& field);
     void setVectorProperty(ALenum parameter, const cVector3& value, cVector3& field);
 
     cMutex mutex;
+    // Every operation that reaches OpenAL makes this context current on its
+    // thread for its length (cContextScope), so the sound acts on its own
+    // manager's context whatever is current elsewhere.
     ALCcontext* context;
+    ALCdevice* device = nullptr;
     ALuint buffers[kBufferCount] = {};
-    ALuint source = 0;
     // Read without the lock by isPlaying and friends on the caller's thread
     // while the update thread may stop the sound (a fill's last decoder
-    // failure), so both flags are atomic.
+    // failure), so the name and both flags are atomic. The name is 0 while
+    // the sound has no OpenAL source: a name given back to OpenAL may belong
+    // to another sound a moment later.
+    std::atomic<ALuint> source{0};
     std::atomic<bool> sourceCreated{false};
     // Set once release (or a failed construction) has freed the OpenAL
     // buffers and source, so nothing uses or frees them again.
@@ -145,6 +154,9 @@ private:
 
     ALint lastState = 0;
     IAudioDecoder* decoder;
+    // Set by a seek while paused: the queue still holds the old position, so
+    // the resume refills from the new one.
+    bool refillOnResume = false;
     bool looping = false;
     bool valid = false;
     cHandlerList<ISourceEventHandler> eventHandlers;

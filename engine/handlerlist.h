@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 
 #include "velvox/containers.h"
 
@@ -25,13 +26,29 @@ public:
     }
     void clear() { handlers.clear(); }
 
-    // Walked by index: a handler that unregisters itself (or another) while
-    // it runs shortens the list without invalidating the walk.
+    // Every handler registered when the event starts hears it exactly once,
+    // whatever the handlers do to the list meanwhile: the walk goes over a
+    // copy of the list as it was. A handler removed during the walk still
+    // hears the event under way; one added during it hears the next event.
     void notify(Event event) {
-        for (size_t i = 0; i < handlers.size(); ++i) (handlers[i]->*event)();
+        const size_t count = handlers.size();
+        if (count == 0) return;
+        // Most lists are short: their copy lives on the stack, so the update
+        // thread's notification at every pass takes no memory.
+        Handler* shortCopy[kShortList];
+        cVector<Handler*> longCopy;
+        Handler** copy = shortCopy;
+        if (count > kShortList) {
+            longCopy.assign(handlers.begin(), handlers.end());
+            copy = longCopy.data();
+        } else {
+            std::copy(handlers.begin(), handlers.end(), shortCopy);
+        }
+        for (Handler** handler = copy; handler != copy + count; ++handler) ((*handler)->*event)();
     }
 
 private:
+    static constexpr size_t kShortList = 8;
     cVector<Handler*> handlers;
 };
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <AL/alc.h>
+
+#include <atomic>
+
 #include "engine/mutex.h"
 #include "velvox/ilistener.h"
 
@@ -33,9 +37,14 @@ public:
     void setMetersPerUnit(const float& meters) override;
     float getMetersPerUnit() override;
 
+    // The manager's context, which every listener operation makes current on
+    // its thread; null while the manager has none.
+    void useContext(ALCcontext* managerContext) { context = managerContext; }
+
 private:
     void sendOrientation();
 
+    std::atomic<ALCcontext*> context{nullptr};
     cMutex mutex;
     cVector3 position{0.0f, 0.0f, 0.0f};
     cVector3 direction{0.0f, 0.0f, -1.0f};

@@ -89,6 +89,13 @@ public:
 
     virtual IListener* getListener() = 0;
     virtual IAudioEffects* getEffects() = 0;
+
+    // Whether the open output device has been lost: its backend failed (the
+    // sound server went away, the device was unplugged), OpenAL has stopped
+    // every sound on it and plays nothing more, and it does not come back.
+    // False while no device is open. Added last, so no earlier operation
+    // moves in the interface.
+    virtual bool isDeviceLost() = 0;
 };
 
 // Makes a manager; with initializeDefault it also opens the default device.

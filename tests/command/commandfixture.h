@@ -51,11 +51,13 @@ inline auto moduleFields(const velvox::command::ModuleState& s) {
 class CommandLayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        useOpenALConfig(nullDriverConfig());
+        useOpenALConfig(openALConfig());
         Constructor();
         ReceiveCoreDataPtr(&coreData);
     }
     void TearDown() override { Destructor(); }
+
+    virtual std::string openALConfig() { return nullDriverConfig(); }
 
     HostCoreData coreData{&CountingStringService::serve};
 };

@@ -202,6 +202,7 @@ TEST(InterfaceLayout, AudioManager) {
         OPERATION(IAudioManager, unregisterAllEventHandlers),
         OPERATION(IAudioManager, getListener),
         OPERATION(IAudioManager, getEffects),
+        OPERATION(IAudioManager, isDeviceLost),  // added last: no earlier slot moved
     });
 }
 

@@ -58,6 +58,12 @@ double dominantFrequency(const std::vector<double>& samples, unsigned int sample
     return best;
 }
 
+double energy(const std::vector<double>& samples) {
+    double sum = 0.0;
+    for (double sample : samples) sum += sample * sample;
+    return sum;
+}
+
 double rmsLevel(const std::vector<double>& samples) {
     if (samples.empty()) return 0.0;
     double sum = 0.0;

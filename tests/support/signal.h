@@ -21,6 +21,9 @@ double goertzelPower(const std::vector<double>& samples, double frequency, unsig
 double dominantFrequency(const std::vector<double>& samples, unsigned int sampleRate, double low = 50.0,
                          double high = 5000.0);
 
+// Sum of the squared samples.
+double energy(const std::vector<double>& samples);
+
 // Root mean square of the samples.
 double rmsLevel(const std::vector<double>& samples);
 

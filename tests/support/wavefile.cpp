@@ -1,5 +1,6 @@
 #include "support/wavefile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <iterator>
 
 #include "support/openalconfig.h"
+#include "support/signal.h"
 
 namespace velvox_test {
 
@@ -77,6 +79,21 @@ std::vector<std::pair<double, double>> audibleStretches(const RecordedMix& mix, 
     }
     if (inside) stretches.emplace_back(start, mix.seconds());
     return stretches;
+}
+
+std::vector<double> samplesBetween(const RecordedMix& mix, double from, double to) {
+    const auto at = [&](double time) {
+        return mix.mono.begin() + static_cast<long>(std::clamp(time, 0.0, mix.seconds()) * mix.sampleRate);
+    };
+    return to > from ? std::vector<double>(at(from), at(to)) : std::vector<double>();
+}
+
+double hearingsAfterTheFirst(const RecordedMix& mix) {
+    const auto stretches = audibleStretches(mix);
+    if (stretches.size() < 2) return -1.0;
+    const double split = (stretches[0].second + stretches[1].first) / 2;
+    const double once = energy(samplesBetween(mix, 0.0, split));
+    return once > 0.0 ? energy(samplesBetween(mix, split, mix.seconds())) / once : -1.0;
 }
 
 std::string waveWriterConfig(const std::string& outputFile, const std::string& extraGeneralKeys) {

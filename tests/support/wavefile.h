@@ -23,6 +23,15 @@ RecordedMix readWaveFile(const std::string& path);
 // the threshold, as (start, end) in seconds.
 std::vector<std::pair<double, double>> audibleStretches(const RecordedMix& mix, double threshold = 0.02);
 
+// The samples of the mix between two times in seconds (clamped to the mix).
+std::vector<double> samplesBetween(const RecordedMix& mix, double from, double to);
+
+// Every hearing of one sound adds the same energy to the mix, however closely
+// the hearings follow each other. With the sound heard once on its own
+// first, followed by silence, this counts the hearings after that first one
+// (a fraction when one was cut short); -1 when the mix has no such start.
+double hearingsAfterTheFirst(const RecordedMix& mix);
+
 // The config text that makes OpenAL Soft write its mix, 16-bit stereo at
 // 44100 Hz, to the given file.
 std::string waveWriterConfig(const std::string& outputFile, const std::string& extraGeneralKeys = "");
