@@ -37,19 +37,28 @@ std::vector<double> segment(const RecordedMix& mix, double start, double end) {
 
 double decibels(double ratio) { return 20.0 * std::log10(std::max(ratio, 1e-9)); }
 
-// Onsets of loud events: the starts of audible stretches that begin at least
-// gap seconds after the previous onset (a tail or echo that continues a
-// stretch does not start a new event).
-std::vector<double> onsets(const RecordedMix& mix, double gap) {
+// Starts of loud events: the audible stretches that follow at least quiet
+// seconds of silence (a tail or echo that fades and swells again within
+// that time continues the event before it).
+std::vector<double> onsets(const RecordedMix& mix, double quiet) {
     std::vector<double> found;
+    double lastEnd = -quiet;
     for (const auto& [start, end] : velvox_test::audibleStretches(mix)) {
-        if (found.empty() || start - found.back() >= gap) found.push_back(start);
+        if (start - lastEnd >= quiet) found.push_back(start);
+        lastEnd = end;
     }
     return found;
 }
 
+void printStretches(const RecordedMix& mix) {
+    for (const auto& [start, end] : velvox_test::audibleStretches(mix)) {
+        std::printf("  sound from %.3f to %.3f s\n", start, end);
+    }
+}
+
 bool checkTail(const RecordedMix& mix) {
-    const std::vector<double> bursts = onsets(mix, 0.6);
+    printStretches(mix);
+    const std::vector<double> bursts = onsets(mix, 0.4);
     if (bursts.size() != 2) {
         std::printf("expected 2 bursts, found %zu\n", bursts.size());
         return false;
@@ -72,8 +81,8 @@ bool checkTail(const RecordedMix& mix) {
 }
 
 bool checkEcho(const RecordedMix& mix, double delay, double lrDelay) {
+    printStretches(mix);
     const auto stretches = velvox_test::audibleStretches(mix);
-    for (const auto& [start, end] : stretches) std::printf("  sound from %.3f to %.3f s\n", start, end);
     if (stretches.size() != 4) {
         std::printf("expected 4 sounds: a burst, its two taps, and the burst without the echo\n");
         return false;
