@@ -27,7 +27,8 @@ IEffect* madeEffect(int32_t number);
 IFilter* madeFilter(int32_t number);
 
 // An effect or filter for a sound to use: number 0 stands for none (result
-// true, object null); any other number must pass the made check.
+// true, object null); any other number must pass the number and made
+// checks. The caller has checked the device with the sound.
 bool effectOrNone(int32_t number, IEffect** effect);
 bool filterOrNone(int32_t number, IFilter** filter);
 
