@@ -12,10 +12,10 @@
 //       small HF gain: the filter removes most of the energy above 5 kHz and
 //       keeps most below 1 kHz
 // Prints what it measured; exits 0 when the mix shows the effect.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,6 +80,18 @@ bool checkTail(const RecordedMix& mix) {
     return good;
 }
 
+// Where a sound really starts, to the sample: the first sample, from one
+// window before its stretch, that reaches half of the stretch's peak. The
+// stretches themselves only tell the 10 ms window.
+double preciseStart(const RecordedMix& mix, std::pair<double, double> stretch) {
+    const std::vector<double> around = segment(mix, stretch.first - 0.01, stretch.second);
+    double peak = 0.0;
+    for (double sample : around) peak = std::max(peak, std::fabs(sample));
+    size_t first = 0;
+    while (first < around.size() && std::fabs(around[first]) < peak / 2.0) ++first;
+    return std::max(0.0, stretch.first - 0.01) + static_cast<double>(first) / mix.sampleRate;
+}
+
 bool checkEcho(const RecordedMix& mix, double delay, double lrDelay) {
     printStretches(mix);
     const auto stretches = velvox_test::audibleStretches(mix);
@@ -87,9 +99,9 @@ bool checkEcho(const RecordedMix& mix, double delay, double lrDelay) {
         std::printf("expected 4 sounds: a burst, its two taps, and the burst without the echo\n");
         return false;
     }
-    const double burst = stretches[0].first;
-    const double firstTap = stretches[1].first - burst;
-    const double secondTap = stretches[2].first - burst;
+    const double burst = preciseStart(mix, stretches[0]);
+    const double firstTap = preciseStart(mix, stretches[1]) - burst;
+    const double secondTap = preciseStart(mix, stretches[2]) - burst;
     const bool tapsOk = std::fabs(firstTap - delay) <= 0.01 && std::fabs(secondTap - (delay + lrDelay)) <= 0.01;
     std::printf("taps %.3f and %.3f s after the burst (expected %.3f and %.3f)%s\n", firstTap, secondTap, delay,
                 delay + lrDelay, tapsOk ? "" : "  <- wrong");
