@@ -10,6 +10,12 @@
 #include "engine/audiosource.h"
 #include "support/wavwriter.h"
 
+namespace velvox_test {
+// Objects a test must not give back; a global, so that the leak checker sees
+// them still held.
+velvox::IRefCounted* keptAfterDestructor[2];
+}  // namespace velvox_test
+
 namespace {
 
 using velvox::command::state;
@@ -160,8 +166,8 @@ TEST_F(StartedCommands, DestructorGivesBackEveryEffectAndFilter) {
     for (velvox::IFilter* entry : state.filterTable) EXPECT_EQ(entry, nullptr);
     // Kept, not dropped: they would reach the EFX table of the manager that
     // Destructor destroyed. The process ends with the test.
-    static velvox::IRefCounted* kept[] = {effect, filter};
-    (void)kept;
+    velvox_test::keptAfterDestructor[0] = effect;
+    velvox_test::keptAfterDestructor[1] = filter;
 }
 
 TEST_F(CommandLayer, StringResultsHandBackThePreviousString) {
