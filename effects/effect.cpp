@@ -14,9 +14,7 @@ cEffect::cEffect(EFXFunctions* efxTable) : efx(efxTable) {
         slotName.reset();
         return;
     }
-    const bool loaded = alCallsSucceed(
-        [&] { efx->alAuxiliaryEffectSloti(slotName.get(), AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effectName.get())); });
-    if (!loaded) {
+    if (!loadIntoSlot()) {
         effectName.reset();
         slotName.reset();
         return;
@@ -98,19 +96,32 @@ void cEffect::attachFilter(IFilter* newFilter) {
     if (newFilter != nullptr) newFilter->grab();
     releaseFilter();
     filter = newFilter;
+    sendFilter = dynamic_cast<cFilter*>(newFilter);
     updateEffect();
 }
 
 void cEffect::removeFilter() {
     cScopedLock lock(mutex);
+    if (filter == nullptr) return;
     releaseFilter();
+    // Nothing is written, but the sources that send here bind the send
+    // again, without the filter.
+    ++changeCount;
 }
 
 void cEffect::releaseFilter() {
     if (filter == nullptr) return;
     IFilter* released = filter;
     filter = nullptr;
+    sendFilter = nullptr;
     released->drop();
+}
+
+unsigned long long cEffect::getChangeCount() {
+    // Called on the update pass with the sound's lock held: sound, then
+    // effect; the filter's count needs no lock of its own.
+    cScopedLock lock(mutex);
+    return combinedChangeCount(sendFilter != nullptr ? sendFilter->getChangeCount() : 0u);
 }
 
 bool cEffect::setEAXReverbPreset(const EAXReverbPreset& preset) {
@@ -146,6 +157,7 @@ bool cEffect::setEAXReverbPreset(const EAXReverbPreset& preset) {
 
 bool cEffect::updateEffect() {
     ++lastUpdated;
+    ++changeCount;
     const ALenum openALType = toOpenALEffectType(type);
     if (!canUseEFX() || slotName.get() == 0 || effectName.get() == 0) return false;
 
@@ -154,13 +166,24 @@ bool cEffect::updateEffect() {
     const ALuint slot = slotName.get();
     valid = alCallsSucceed([&] { efx->alEffecti(effect, AL_EFFECT_TYPE, openALType); });
     if (!valid) return false;
-    valid = alCallsSucceed([&] { efx->alAuxiliaryEffectSlotf(slot, AL_EFFECTSLOT_GAIN, masterVolume); });
-    if (!valid) return false;
-    valid = alCallsSucceed(
-        [&] { efx->alAuxiliaryEffectSloti(slot, AL_EFFECTSLOT_AUXILIARY_SEND_AUTO, sendAuto ? AL_TRUE : AL_FALSE); });
-    if (!valid) return false;
-    valid = alCallsSucceed([&] { writeEffectParameters(*efx, effect, type, groups); });
+    // From here on the effect object has changed, so whatever step fails it
+    // is loaded into the slot again: OpenAL copies an effect into a slot only
+    // when it is loaded, and the slot would go on with the old parameters.
+    const bool written =
+        alCallsSucceed([&] { efx->alAuxiliaryEffectSlotf(slot, AL_EFFECTSLOT_GAIN, masterVolume); }) &&
+        alCallsSucceed([&] {
+            efx->alAuxiliaryEffectSloti(slot, AL_EFFECTSLOT_AUXILIARY_SEND_AUTO, sendAuto ? AL_TRUE : AL_FALSE);
+        }) &&
+        alCallsSucceed([&] { writeEffectParameters(*efx, effect, type, groups); });
+    const bool loaded = loadIntoSlot();
+    valid = written && loaded;
     return valid;
+}
+
+bool cEffect::loadIntoSlot() {
+    return alCallsSucceed([&] {
+        efx->alAuxiliaryEffectSloti(slotName.get(), AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effectName.get()));
+    });
 }
 
 }  // namespace velvox

@@ -3,6 +3,7 @@
 #include "effects/effectparametergroups.h"
 #include "effects/efxfunctions.h"
 #include "effects/efxobjectname.h"
+#include "effects/filter.h"
 #include "engine/mutex.h"
 #include "velvox/ieffect.h"
 #include "velvox/memoryoverride.h"
@@ -13,9 +14,10 @@ namespace velvox {
 // only by the effects object, over its table.
 class cEffect : public IEffect, public cMemoryOverride {
 public:
-    // Makes the slot and the effect and loads the effect into the slot, once;
-    // later changes are written to the effect object. The effect starts as
-    // type Null and nothing else is written until the first setter.
+    // Makes the slot and the effect and loads the effect into the slot. Every
+    // later change is written to the effect object, which is then loaded into
+    // the slot again. The effect starts as type Null and nothing else is
+    // written until the first setter.
     explicit cEffect(EFXFunctions* efx);
     // Gives back the reference held on the attached filter and deletes the
     // effect and its slot.
@@ -70,6 +72,30 @@ public:
     ALuint getOpenALEffect() const { return effectName.get(); }
     ALuint getOpenALEffectSlot() const { return slotName.get(); }
 
+    // Counts what a source that sends to the effect has to bind again: every
+    // apply, a send filter attached or removed (high 32 bits), and every
+    // change of the attached filter (low 32 bits). Takes the effect's lock,
+    // which keeps the attached filter alive while its count is read.
+    unsigned long long getChangeCount();
+
+    // Runs use(slot, sendFilter, changeCount) under the effect's lock and the
+    // send filter's, so that neither is rewritten nor the filter let go while
+    // a source binds them. slot is 0 when the effect is not valid; sendFilter
+    // is 0 when no filter of the engine's is attached. Lock order: sound,
+    // effect, filter, then the table.
+    template <class Use>
+    void useForBinding(Use&& use) {
+        cScopedLock lock(mutex);
+        const ALuint slot = valid ? slotName.get() : 0u;
+        if (sendFilter == nullptr) {
+            use(slot, 0u, combinedChangeCount(0));
+            return;
+        }
+        sendFilter->useForBinding([&](ALuint filterName, bool, unsigned int filterChanges) {
+            use(slot, filterName, combinedChangeCount(filterChanges));
+        });
+    }
+
 private:
     bool canUseEFX() const { return efx != nullptr && efx->supported; }
     // Stores a group and writes the effect, under the object's mutex.
@@ -80,6 +106,12 @@ private:
     // valid, whether OpenAL took them.
     bool updateEffect();
     void releaseFilter();
+    // Loads the effect object into the slot, which is how OpenAL hears the
+    // object's current parameters; under the table's mutex.
+    bool loadIntoSlot();
+    unsigned long long combinedChangeCount(unsigned int filterChanges) const {
+        return (static_cast<unsigned long long>(changeCount) << 32) | filterChanges;
+    }
 
     EFXFunctions* efx;
     cMutex mutex;
@@ -89,6 +121,11 @@ private:
     unsigned int lastUpdated = 0;
     bool valid = false;
     IFilter* filter = nullptr;
+    // The attached filter when it is one of the engine's (it has an OpenAL
+    // name to bind), else null.
+    cFilter* sendFilter = nullptr;
+    // Raised, under the mutex, by every apply and by removeFilter.
+    unsigned int changeCount = 0;
     // The slot is declared first so that, whatever path ends the effect, the
     // effect object is deleted before the slot that held it.
     cEffectSlotName slotName;

@@ -42,6 +42,14 @@ void cFilter::setHighFrequencyVolume(const float& newVolume) {
 }
 
 bool cFilter::updateFilter() {
+    const bool written = writeFilter();
+    // Raised once the writes are done: a source that binds the filter and
+    // records this count has copied every one of them.
+    changeCount.fetch_add(1, std::memory_order_acq_rel);
+    return written;
+}
+
+bool cFilter::writeFilter() {
     ++lastUpdated;
     const ALenum openALType = toOpenALFilterType(type);
     if (filterName.get() == 0 || !canUseEFX()) return false;

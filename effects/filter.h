@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "effects/efxfunctions.h"
 #include "effects/efxobjectname.h"
 #include "engine/mutex.h"
@@ -30,11 +32,27 @@ public:
     // The OpenAL filter name (0 when there is none), for the sounds that bind it.
     ALuint getOpenALFilter() const { return filterName.get(); }
 
+    // Counts the changes of type and gains. OpenAL copies a filter into a
+    // source when the source binds it, so a user compares this with the count
+    // it bound to know when to bind again. Readable without the lock.
+    unsigned int getChangeCount() const { return changeCount.load(std::memory_order_acquire); }
+
+    // Runs use(name, valid, changeCount) under the filter's lock, so that no
+    // setter rewrites the OpenAL filter while a source copies it, and the
+    // count handed over is the one that copy holds. Lock order: the caller
+    // may hold a sound's or an effect's lock, never the table's.
+    template <class Use>
+    void useForBinding(Use&& use) {
+        cScopedLock lock(mutex);
+        use(filterName.get(), valid, getChangeCount());
+    }
+
 private:
     bool canUseEFX() const { return efx != nullptr && efx->supported; }
     // Writes the type and the gains that type uses; the caller holds the
     // object's mutex. Returns, and records in valid, whether OpenAL took them.
     bool updateFilter();
+    bool writeFilter();
 
     EFXFunctions* efx;
     cMutex mutex;
@@ -45,6 +63,8 @@ private:
     unsigned int lastUpdated = 0;
     bool valid = false;
     cFilterObjectName filterName;
+    // Raised after each apply's writes, under the object's mutex.
+    std::atomic<unsigned int> changeCount{0};
 };
 
 }  // namespace velvox

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "effects/effect.h"
-#include "effects/filter.h"
 #include "engine/audioformatinfo.h"
 
 namespace velvox {
@@ -45,12 +43,8 @@ cAudioSource::~cAudioSource() {
     freeOpenALObjects();
     if (decoder != nullptr) decoder->drop();
     decoder = nullptr;
-    for (IEffect*& effect : effectSlots) {
-        if (effect != nullptr) effect->drop();
-        effect = nullptr;
-    }
-    if (filter != nullptr) filter->drop();
-    filter = nullptr;
+    // The source is gone, so no send holds an effect slot any more.
+    effectBindings.releaseAll();
     eventHandlers.clear();
 }
 
@@ -93,6 +87,7 @@ void cAudioSource::createOpenALSource(bool relative) {
     }
     alSource3f(source, AL_DOPPLER_VELOCITY, dopplerVelocity.x, dopplerVelocity.y, dopplerVelocity.z);
     dropErrors();
+    effectBindings.bindAll(source);
 }
 
 void cAudioSource::unqueueAllBuffers() {
@@ -162,31 +157,6 @@ bool cAudioSource::fill(ALuint buffer) {
     return true;
 }
 
-void cAudioSource::bindDirectFilter(bool bind) {
-    cFilter* openALFilter = bind ? dynamic_cast<cFilter*>(filter) : nullptr;
-    const bool usable = openALFilter != nullptr && openALFilter->isValid();
-    alSourcei(source, AL_DIRECT_FILTER, usable ? static_cast<ALint>(openALFilter->getOpenALFilter()) : AL_FILTER_NULL);
-    dropErrors();
-}
-
-void cAudioSource::bindEffectSlot(unsigned int slot, bool bind) {
-    if (slot >= maxEffectSlots) return;
-    cEffect* effect = bind ? dynamic_cast<cEffect*>(effectSlots[slot]) : nullptr;
-    if (effect != nullptr && effect->isValid()) {
-        cFilter* sendFilter = dynamic_cast<cFilter*>(effect->getFilter());
-        alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(effect->getOpenALEffectSlot()),
-                   static_cast<ALint>(slot), sendFilter != nullptr ? static_cast<ALint>(sendFilter->getOpenALFilter()) : 0);
-    } else {
-        alSource3i(source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, static_cast<ALint>(slot), AL_FILTER_NULL);
-    }
-    dropErrors();
-}
-
-void cAudioSource::bindFilterAndEffects() {
-    bindDirectFilter(true);
-    for (unsigned int slot = 0; slot < kEffectSlotCount; ++slot) bindEffectSlot(slot, true);
-}
-
 void cAudioSource::notify(cHandlerList<ISourceEventHandler>::Event event) {
     cScopedLock lock(mutex);
     eventHandlers.notify(event);
@@ -198,7 +168,7 @@ bool cAudioSource::play(bool relative) {
     // A playing sound is left as it is: refilling would skip the audio that
     // is already queued, and replaying would restart the queue.
     if (isPlaying()) {
-        bindFilterAndEffects();
+        effectBindings.rebindIfChanged(liveSource());
         notify(&ISourceEventHandler::onPlay);
         lastState = AL_PLAYING;
         return true;
@@ -217,7 +187,7 @@ bool cAudioSource::play(bool relative) {
         }
     }
     if (sourceCreated) {
-        bindFilterAndEffects();
+        effectBindings.rebindIfChanged(liveSource());
         alSourcePlay(source);
         dropErrors();
         notify(&ISourceEventHandler::onPlay);
@@ -278,9 +248,9 @@ bool cAudioSource::update() {
     bool active = true;
     if (!sourceCreated || openALFreed) return true;
     if (isValid() || isPlaying()) {
-        // Rebinding at every step carries changes of the attached filter and
-        // effects to the source.
-        bindFilterAndEffects();
+        // Changes of the attached filter and effects reach the source here, at
+        // the latest: bound again only when their change counts moved.
+        effectBindings.rebindIfChanged(liveSource());
         ALint processed = 0;
         alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
         for (ALint i = 0; i < processed && sourceCreated; ++i) {
@@ -328,38 +298,31 @@ void cAudioSource::unregisterAllEventHandlers() {
     eventHandlers.clear();
 }
 
+// Each binds on the live source, if any, before the replaced filter or
+// effect is let go (its last reference may delete it, and OpenAL refuses to
+// delete an effect slot that a source still feeds).
 bool cAudioSource::attachEffect(unsigned int slot, IEffect* effect) {
     cScopedLock lock(mutex);
     if (slot >= maxEffectSlots) return false;
-    if (effect != nullptr) effect->grab();
-    if (effectSlots[slot] != nullptr) effectSlots[slot]->drop();
-    effectSlots[slot] = effect;
-    if (sourceCreated && !openALFreed) bindEffectSlot(slot, true);
+    effectBindings.setEffect(slot, effect, liveSource());
     return true;
 }
 
 void cAudioSource::removeEffect(unsigned int slot) {
     cScopedLock lock(mutex);
     if (slot >= maxEffectSlots) return;
-    if (effectSlots[slot] != nullptr) effectSlots[slot]->drop();
-    effectSlots[slot] = nullptr;
-    if (sourceCreated && !openALFreed) bindEffectSlot(slot, false);
+    effectBindings.setEffect(slot, nullptr, liveSource());
 }
 
 bool cAudioSource::attachFilter(IFilter* newFilter) {
     cScopedLock lock(mutex);
-    if (newFilter != nullptr) newFilter->grab();
-    if (filter != nullptr) filter->drop();
-    filter = newFilter;
-    if (sourceCreated && !openALFreed) bindDirectFilter(true);
+    effectBindings.setFilter(newFilter, liveSource());
     return true;
 }
 
 void cAudioSource::removeFilter() {
     cScopedLock lock(mutex);
-    if (filter != nullptr) filter->drop();
-    filter = nullptr;
-    if (sourceCreated && !openALFreed) bindDirectFilter(false);
+    effectBindings.setFilter(nullptr, liveSource());
 }
 
 // Spatial and mix properties: stored always, passed on while the OpenAL

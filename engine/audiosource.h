@@ -8,6 +8,7 @@
 #include "effects/efxfunctions.h"
 #include "engine/handlerlist.h"
 #include "engine/mutex.h"
+#include "engine/sourceeffectbindings.h"
 #include "velvox/containers.h"
 #include "velvox/iaudiodecoder.h"
 #include "velvox/iaudiosource.h"
@@ -108,9 +109,9 @@ private:
     void unqueueAllBuffers();
     void freeOpenALObjects();
     bool fill(ALuint buffer);
-    void bindDirectFilter(bool bind);
-    void bindEffectSlot(unsigned int slot, bool bind);
-    void bindFilterAndEffects();
+    // The OpenAL source while one is live, else 0: what the effect bindings
+    // bind on.
+    ALuint liveSource() const { return sourceCreated && !openALFreed ? source : 0; }
     void notify(cHandlerList<ISourceEventHandler>::Event event);
     void setFloatProperty(ALenum parameter, float value, float& field);
     void setVectorProperty(ALenum parameter, const cVector3& value, cVector3& field);
@@ -148,8 +149,9 @@ private:
     bool valid = false;
     cHandlerList<ISourceEventHandler> eventHandlers;
     EFXFunctions* efx;
-    IEffect* effectSlots[kEffectSlotCount] = {};
-    IFilter* filter = nullptr;
+    // The direct filter and the effect sends, with what the source was last
+    // given of them; guarded by the sound's lock.
+    cSourceEffectBindings effectBindings;
     unsigned int maxEffectSlots = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "effects/effect.h"
@@ -40,6 +41,10 @@ Calls effectHeader(ALenum openALType) {
     return {effecti(kEffect, AL_EFFECT_TYPE, openALType), slotCall("alAuxiliaryEffectSlotf", AL_EFFECTSLOT_GAIN, 1.0f),
             slotCall("alAuxiliaryEffectSloti", AL_EFFECTSLOT_AUXILIARY_SEND_AUTO, 0)};
 }
+
+// Every apply that changed the effect object ends by loading it into its
+// slot again: OpenAL copies an effect into a slot only when it is loaded.
+EFXCall reload() { return slotCall("alAuxiliaryEffectSloti", AL_EFFECTSLOT_EFFECT, kEffect); }
 
 Calls construction() {
     return {generated("alGenAuxiliaryEffectSlots", kSlot), generated("alGenEffects", kEffect),
@@ -157,6 +162,7 @@ TEST_F(RecordedWrites, EveryEffectGroupIsWrittenInItsOrder) {
             effect.setType(c.type);
             Calls expected = effectHeader(c.openALType);
             expected.insert(expected.end(), c.group.begin(), c.group.end());
+            expected.push_back(reload());
             EXPECT_EQ(efx.takeCalls(), expected);
             EXPECT_TRUE(effect.isValid());
         }
@@ -209,26 +215,36 @@ TEST_F(RecordedWrites, EffectConstructionCleansUpAfterEveryFailingStep) {
 
 struct ApplyFailure {
     const char* failing;
-    size_t callsMade;
+    Calls lastCalls;  // the end of what was called
 };
 
-TEST_F(RecordedWrites, EffectWriteStopsAtTheFirstRejectedStep) {
+TEST_F(RecordedWrites, EffectWriteStopsAtTheFirstRejectedStepAndStillReloadsAChangedEffect) {
+    const EFXCall type = effecti(kEffect, AL_EFFECT_TYPE, AL_EFFECT_ECHO);
+    const EFXCall gain = slotCall("alAuxiliaryEffectSlotf", AL_EFFECTSLOT_GAIN, 1.0f);
+    const EFXCall spread = effectf(kEffect, AL_ECHO_SPREAD, -1.0f);
     const ApplyFailure cases[] = {
-        {"alEffecti", 1},               // the type
-        {"alAuxiliaryEffectSlotf", 2},  // the slot gain
-        {"alEffectf", 3 + 5},           // the group: one check after all its writes
+        {"alEffecti", {type}},                // the type: the effect object is unchanged
+        {"alAuxiliaryEffectSlotf", {type, gain, reload()}},  // the slot gain
+        {"alEffectf", {spread, reload()}},    // the group: one check after all its writes
     };
     for (const ApplyFailure& c : cases) {
         SCOPED_TRACE(c.failing);
+        efx.effects = kEffect;
+        efx.slots = kSlot;
         cEffect effect(efx.table());
         efx.takeCalls();
         efx.failNext(c.failing);
         effect.setType(EffectType::Echo);
         EXPECT_FALSE(effect.isValid());
-        EXPECT_EQ(efx.takeCalls().size(), c.callsMade);
+        const Calls calls = efx.takeCalls();
+        ASSERT_GE(calls.size(), c.lastCalls.size());
+        EXPECT_EQ(Calls(calls.end() - static_cast<long>(c.lastCalls.size()), calls.end()), c.lastCalls);
+        EXPECT_EQ(calls.size(), c.failing == std::string("alEffectf") ? 3u + 5u + 1u : c.lastCalls.size());
         effect.setType(EffectType::Echo);
         EXPECT_TRUE(effect.isValid()) << "valid again once a write goes through";
-        EXPECT_EQ(efx.takeCalls().size(), 3u + 5u);
+        const Calls again = efx.takeCalls();
+        EXPECT_EQ(again.size(), 3u + 5u + 1u);
+        EXPECT_EQ(again.back(), reload());
     }
 }
 
