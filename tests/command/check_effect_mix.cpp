@@ -143,7 +143,7 @@ bool checkLowPass(const RecordedMix& mix) {
     const double highKept = high[1] / high[0];
     const double lowKept = low[1] / low[0];
     const bool good = highKept < 0.25 && lowKept > 0.6;
-    std::printf("the filter kept %.1f %% above 5 kHz (expected below 25 %%) and %.1f %% below 1 kHz (expected "
+    std::printf("the filter kept %.2f %% above 5 kHz (expected below 25 %%) and %.1f %% below 1 kHz (expected "
                 "above 60 %%)%s\n",
                 highKept * 100.0, lowKept * 100.0, good ? "" : "  <- wrong");
     return good;
