@@ -4,6 +4,7 @@
 
 #include "command/commands.h"
 #include "command/deviceindex.h"
+#include "command/efxtables.h"
 #include "velvox/containers.h"
 #include "velvox/export.h"
 
@@ -19,10 +20,9 @@ bool fail(ErrorCode code) {
 
 namespace {
 
-// The reserved tables are allocated and cleared with the slot table; no
-// command reads them.
+// The reserved table is allocated and cleared with the slot table; no
+// command reads it.
 constexpr int32_t kReservedSlots4 = 4;
-constexpr int32_t kReservedSlots32 = 32;
 
 SoundSlot* clearedSlots(int32_t count) {
     return static_cast<SoundSlot*>(std::calloc(static_cast<size_t>(count > 0 ? count : 0) + 1, sizeof(SoundSlot)));
@@ -31,13 +31,13 @@ SoundSlot* clearedSlots(int32_t count) {
 void freeSlotTables() {
     std::free(state.soundSlots);
     std::free(state.reservedSlots4);
-    std::free(state.reservedSlots32);
-    state.soundSlots = state.reservedSlots4 = state.reservedSlots32 = nullptr;
+    state.soundSlots = state.reservedSlots4 = nullptr;
     state.soundSlotCount = 0;
 }
 
 void destroyManager() {
     state.manager->releaseAllSources();
+    releaseEffectsAndFilters();
     state.manager->shutdown();
     destroyAudioManager(state.manager);
     state.manager = nullptr;
@@ -86,7 +86,6 @@ VX_COMMAND void vxiInitializeInternal() {
     state.reservedSlots4 = clearedSlots(kReservedSlots4);
     state.soundSlotCount = static_cast<int32_t>(state.manager->getMaxSources());
     state.soundSlots = clearedSlots(state.soundSlotCount);
-    state.reservedSlots32 = clearedSlots(kReservedSlots32);
 }
 
 VX_COMMAND void vxiDeInitializeInternal() {

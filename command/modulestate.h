@@ -5,6 +5,8 @@
 #include "command/hostinterface.h"
 #include "velvox/iaudiocapture.h"
 #include "velvox/iaudiomanager.h"
+#include "velvox/ieffect.h"
+#include "velvox/ifilter.h"
 
 // Symbols the host binds to: plain C names, exported from libvelvox.so.
 #define VX_COMMAND extern "C" __attribute__((visibility("default")))
@@ -32,6 +34,7 @@ enum ErrorCode : int32_t {
     kNoCaptureDevice = 15,      // no capture device initialized
     kAlreadyCapturing = 16,     // capturing is running
     kNoSoundFromData = 17,      // no sound from the given or captured data
+    kEffectNotMade = 18,        // the engine made no effect or filter
     kDeviceLost = 19,           // the playback device was lost
 };
 
@@ -41,6 +44,11 @@ struct SoundSlot {
     IAudioSource* source;
     uint8_t inUse;
 };
+
+// Effects are numbered 1 to the auxiliary slot count the effects object
+// found, which is never above 256; filters 1 to 32.
+constexpr int32_t kEffectTableSize = 256;
+constexpr int32_t kFilterTableSize = 32;
 
 // Everything the commands share. One per process; all zero when the library
 // is loaded. The host calls commands from one thread, so nothing is locked.
@@ -57,7 +65,10 @@ struct ModuleState {
     SoundSlot* soundSlots;
     int32_t soundSlotCount;
     SoundSlot* reservedSlots4;
-    SoundSlot* reservedSlots32;
+    // Effects and filters made by number (entry n-1); each entry holds the
+    // reference the effects object gave with it, null while free.
+    IEffect* effectTable[kEffectTableSize];
+    IFilter* filterTable[kFilterTableSize];
     int32_t currentDeviceIndex;
     int32_t currentCaptureDeviceIndex;
     int32_t freeSlotCursor;

@@ -12,6 +12,12 @@
 #include "engine/audiosource.h"
 #include "support/wavwriter.h"
 
+namespace velvox_test {
+// Objects a test must not give back; a global, so that the leak checker sees
+// them still held.
+velvox::IRefCounted* keptAfterDestructor[2];
+}  // namespace velvox_test
+
 namespace {
 
 using velvox::command::state;
@@ -127,6 +133,66 @@ TEST_F(StartedCommands, ConeAnglesAreClampedBeforeTheEngine) {
     }
     vxSetSoundInnerConeAngle(1, std::nanf(""));
     EXPECT_TRUE(std::isnan(engineSound(1)->getInnerConeAngle())) << "NaN passes unchanged";
+}
+
+// The module holds one reference to each effect and filter it made; a sound
+// holds one per send and one for its direct filter, and gives them back when
+// it is taken off or deleted.
+TEST_F(StartedCommands, SoundsHoldAndGiveBackTheirEffectsAndFilters) {
+    vxMakeEffect(1);
+    vxMakeFilter(1);
+    velvox::IEffect* effect = state.effectTable[0];
+    velvox::IFilter* filter = state.filterTable[0];
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(effect->getReferenceCount(), 1);
+    EXPECT_EQ(filter->getReferenceCount(), 1);
+
+    makeSound(1);
+    vxApplyEffectToSound(1, 1, 0);
+    vxApplyEffectToSound(1, 1, 1);
+    vxAttachFilterToSound(1, 1);
+    EXPECT_EQ(effect->getReferenceCount(), 3);
+    EXPECT_EQ(filter->getReferenceCount(), 2);
+    vxApplyEffectToSound(1, 1, 1);
+    vxAttachFilterToSound(1, 1);
+    EXPECT_EQ(effect->getReferenceCount(), 3) << "applying again to the same send holds one reference";
+    EXPECT_EQ(filter->getReferenceCount(), 2);
+    vxApplyEffectToSound(1, 0, 1);
+    EXPECT_EQ(effect->getReferenceCount(), 2);
+    vxPlaySound(1);
+    vxDeleteSound(1);
+    EXPECT_EQ(effect->getReferenceCount(), 1);
+    EXPECT_EQ(filter->getReferenceCount(), 1);
+    EXPECT_EQ(vxEffectExist(1), 1);
+    EXPECT_EQ(vxGetFilterExist(1), 1);
+    EXPECT_EQ(vxErrorOccurred(), 0);
+}
+
+TEST_F(StartedCommands, DestructorGivesBackEveryEffectAndFilter) {
+    vxMakeEffect(1);
+    vxMakeEffect(2);
+    vxMakeFilter(32);
+    makeSound(1);
+    vxApplyEffectToSound(1, 1, 0);
+    vxAttachFilterToSound(1, 32);
+    velvox::IEffect* effect = state.effectTable[0];
+    velvox::IFilter* filter = state.filterTable[31];
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(filter, nullptr);
+    // The test keeps one reference of its own to see the others go.
+    effect->grab();
+    filter->grab();
+    vxPlaySound(1);
+    Destructor();
+    EXPECT_EQ(effect->getReferenceCount(), 1);
+    EXPECT_EQ(filter->getReferenceCount(), 1);
+    for (velvox::IEffect* entry : state.effectTable) EXPECT_EQ(entry, nullptr);
+    for (velvox::IFilter* entry : state.filterTable) EXPECT_EQ(entry, nullptr);
+    // Kept, not dropped: they would reach the EFX table of the manager that
+    // Destructor destroyed. The process ends with the test.
+    velvox_test::keptAfterDestructor[0] = effect;
+    velvox_test::keptAfterDestructor[1] = filter;
 }
 
 TEST_F(CommandLayer, StringResultsHandBackThePreviousString) {

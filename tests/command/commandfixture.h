@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "command/commands.h"
 #include "command/modulestate.h"
@@ -37,11 +39,14 @@ inline float fromBits(int32_t bits) {
     return value;
 }
 
-// Every field of the module state, so that two states compare whole.
+// Every field of the module state, so that two states compare whole (the
+// effect and filter tables entry by entry).
 inline auto moduleFields(const velvox::command::ModuleState& s) {
+    const std::vector<const void*> effects(std::begin(s.effectTable), std::end(s.effectTable));
+    const std::vector<const void*> filters(std::begin(s.filterTable), std::end(s.filterTable));
     return std::make_tuple(s.coreData, s.manager, s.capture, s.listener, s.effects, s.deviceInitialized,
                            s.captureInitialized, s.capturing, s.lastError, s.soundSlots, s.soundSlotCount,
-                           s.reservedSlots4, s.reservedSlots32, s.currentDeviceIndex, s.currentCaptureDeviceIndex,
+                           s.reservedSlots4, effects, filters, s.currentDeviceIndex, s.currentCaptureDeviceIndex,
                            s.freeSlotCursor, s.activeSoundCount);
 }
 

@@ -113,15 +113,14 @@ TEST_F(CommandTableInLibrary, TheLibraryExportsExactlyTheBoundRowsFunctions) {
             unboundFunctions.insert(entry.function);
         }
     }
-    EXPECT_EQ(boundRows, 135u);
-    EXPECT_EQ(boundFunctions.size(), 135u);
-    EXPECT_EQ(unboundFunctions.size(), 137u) << "139 unbound rows, two spellings sharing a function twice";
-    // Functions of the effect and filter commands, the memory statistics and
-    // the two sound-data commands are not provided; their support queries are.
-    for (const char* missing : {"vxGetCompressedSize", "vxGetSoundByte", "vxSetDistortionEQCentre"}) {
-        EXPECT_EQ(unboundFunctions.count(missing), 1u) << missing;
-    }
-    for (const char* present : {"vxReverbSupport", "vxPlaySoundRel", "vxGetALVersion"}) {
+    EXPECT_EQ(boundRows, 272u);
+    EXPECT_EQ(boundFunctions.size(), 270u) << "272 bound rows, two spellings sharing a function twice";
+    // Only the two sound-data commands are not provided: their arguments are
+    // not defined anywhere.
+    EXPECT_EQ(unboundFunctions, (std::set<std::string>{"vxGetCompressedSize", "vxGetSoundByte"}));
+    for (const char* present : {"vxReverbSupport", "vxPlaySoundRel", "vxGetALVersion", "vxSetDistortionEQCentre",
+                                "vxGetDistortionEQCentre", "vxMakeEffect", "vxMakeFilter", "vxGetXRAMPercentFree",
+                                "vxGetEffectReverbDenisty", "vxGetFlangerdepth", "vxGetDistortionLowPassCuttoff"}) {
         EXPECT_EQ(boundFunctions.count(present), 1u) << present;
     }
     dlclose(library);

@@ -10,6 +10,8 @@
 //   tone.oga      tone.ogg under the extension other systems give Ogg audio
 //   folder.wav/   a directory
 //   sinktone.wav  20 s, 1000 Hz, 44100 Hz 16-bit mono, for playing into a sink
+//   burst.wav     50 ms, 1000 Hz, 44100 Hz 16-bit mono, for hearing echoes and tails
+//   noise.wav     0.3 s of white noise, 44100 Hz 16-bit mono, for hearing filters
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -44,9 +46,20 @@ int main(int argc, char** argv) {
     longOgg.seconds = 3.0;
     longOgg.frequencies = {330.0};
 
+    WavLayout burst;
+    burst.samples = tonePcm(1000.0, 44100, 1, 16, 44100 / 20);
+
     std::mt19937 random(7);
     Bytes noise(4096);
     for (unsigned char& byte : noise) byte = static_cast<unsigned char>(random());
+
+    // Uniform samples at half of full scale: the same power at every
+    // frequency up to 22 kHz.
+    std::uniform_int_distribution<int> noiseSample(-16384, 16384);
+    std::vector<int16_t> whiteNoise(44100 * 3 / 10);
+    for (int16_t& sample : whiteNoise) sample = static_cast<int16_t>(noiseSample(random));
+    WavLayout noiseWav;
+    noiseWav.samples = pcm16(whiteNoise);
 
     const bool written = writeFile(folder + "tone.wav", wavFile) && writeFile(folder + "TONE.WAV", wavFile) &&
                          writeFile(folder + "noextension", wavFile) &&
@@ -55,7 +68,9 @@ int main(int argc, char** argv) {
                          writeFile(folder + "long.ogg", encodeOgg(longOgg)) &&
                          writeFile(folder + "tone.raw", tonePcm(550.0, 22050, 1, 16, 22050 / 4)) &&
                          writeFile(folder + "corrupt.ogg", noise) && writeFile(folder + "empty.wav", Bytes()) &&
-                         writeFile(folder + "sinktone.wav", makeWav(sinkTone));
+                         writeFile(folder + "sinktone.wav", makeWav(sinkTone)) &&
+                         writeFile(folder + "burst.wav", makeWav(burst)) &&
+                         writeFile(folder + "noise.wav", makeWav(noiseWav));
     mkdir((folder + "folder.wav").c_str(), 0755);
     if (!written) {
         std::fprintf(stderr, "could not write the sounds into %s\n", folder.c_str());
