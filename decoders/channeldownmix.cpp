@@ -80,12 +80,17 @@ constexpr int kVorbisLayouts[6][8] = {
     {L, C, R, SL, SR, BL, BR, LFE},
 };
 
+constexpr int kMono[] = {SF_CHANNEL_MAP_MONO};
+constexpr int kStereo[] = {L, R};
+
 const int* usualLayout(int channels, cChannelDownmix::Order order) {
+    if (channels == 1) return kMono;
+    if (channels == 2) return kStereo;
     const auto& layouts = order == cChannelDownmix::Order::Vorbis ? kVorbisLayouts : kWaveLayouts;
     return layouts[channels - 3];
 }
 
-int clampToChannels(int channels) { return std::clamp(channels, 3, cChannelDownmix::kMaxChannels); }
+int clampToChannels(int channels) { return std::clamp(channels, 1, cChannelDownmix::kMaxChannels); }
 
 }  // namespace
 
@@ -95,12 +100,16 @@ cChannelDownmix::cChannelDownmix(int channels, Order order) : channelCount(clamp
 
 cChannelDownmix::cChannelDownmix(int channels, const int* roles, Order fallback)
     : channelCount(clampToChannels(channels)) {
-    const bool placeable =
-        roles != nullptr && channels == channelCount && std::all_of(roles, roles + channelCount, isPlaceable);
+    const bool placeable = roles != nullptr && channels == channelCount && channelCount > 2 &&
+                           std::all_of(roles, roles + channelCount, isPlaceable);
     setRoles(placeable ? roles : usualLayout(channelCount, fallback));
 }
 
 void cChannelDownmix::setRoles(const int* roles) {
+    if (channelCount == 1) {
+        left[0] = 1.0f;  // a mono stream stays mono, at its level
+        return;
+    }
     for (int channel = 0; channel < channelCount; ++channel) {
         const Gains gains = gainsOf(roles[channel]);
         left[channel] = gains.left;
@@ -136,6 +145,10 @@ int16_t toSixteenBit(float value) {
 }  // namespace
 
 void cChannelDownmix::mix(const float* input, int frames, int16_t* output) const {
+    if (channelCount == 1) {
+        for (int frame = 0; frame < frames; ++frame) output[frame] = toSixteenBit(input[frame]);
+        return;
+    }
     for (int frame = 0; frame < frames; ++frame, input += channelCount) {
         float leftSum = 0.0f;
         float rightSum = 0.0f;

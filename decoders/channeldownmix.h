@@ -4,7 +4,8 @@
 
 namespace velvox {
 
-// Folds a stream of 3 to 8 channels into stereo with the usual broadcast
+// Turns float samples into 16-bit ones, mono and stereo as they are, and
+// folds a stream of 3 to 8 channels into stereo with the usual broadcast
 // coefficients: front left and right at full level, centre and surrounds at
 // -3 dB (0.7071), a back centre at -6 dB into each side, the low-frequency
 // channel dropped. The gains are then scaled down together so that the
@@ -28,10 +29,12 @@ public:
     cChannelDownmix(int channels, const int* roles, Order fallback);
 
     int channels() const { return channelCount; }
+    // 1 for a mono stream, 2 for every other.
+    int outputChannels() const { return channelCount == 1 ? 1 : 2; }
 
-    // Mixes frames of interleaved float samples (nominally -1 to 1) into
-    // interleaved 16-bit stereo, clamping what a louder-than-full-scale
-    // input would push past the 16-bit range.
+    // Mixes frames of interleaved float samples (full scale 1.0) into
+    // interleaved 16-bit samples of outputChannels(), clamping what a
+    // louder-than-full-scale input would push past the 16-bit range.
     void mix(const float* input, int frames, int16_t* output) const;
 
 private:

@@ -58,6 +58,11 @@ cChannelDownmix::Order usualOrder(const SF_INFO& info) {
                                                                 : cChannelDownmix::Order::Wave;
 }
 
+bool hasFloatSamples(const SF_INFO& info) {
+    const int encoding = info.format & SF_FORMAT_SUBMASK;
+    return encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
+}
+
 }  // namespace
 
 cSndfileDecoder::cSndfileDecoder(IDataSource* source) : IAudioDecoder(source) {
@@ -75,15 +80,15 @@ cSndfileDecoder::cSndfileDecoder(IDataSource* source) : IAudioDecoder(source) {
         file = nullptr;
         return;
     }
-    // Floating-point samples beyond full scale are clipped into 16 bits
-    // instead of wrapping around.
+    // Samples that a codec decodes as floats beyond full scale are clipped
+    // into 16 bits instead of wrapping around.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    if (info.channels > 2) {
+    if (info.channels > 2 || hasFloatSamples(info)) {
         int roles[cChannelDownmix::kMaxChannels] = {};
         const bool mapped =
             sf_command(file, SFC_GET_CHANNEL_MAP_INFO, roles, static_cast<int>(sizeof(int) * info.channels)) ==
             SF_TRUE;
-        downmix.emplace(info.channels, mapped ? roles : nullptr, usualOrder(info));
+        throughFloat.emplace(info.channels, mapped ? roles : nullptr, usualOrder(info));
     }
 }
 
@@ -109,20 +114,20 @@ int cSndfileDecoder::readAudioData(void* output, int amount) {
     const int frames = amount / outputFrameBytes();
     if (frames == 0) return 0;
     int16_t* samples = static_cast<int16_t*>(output);
-    const int got = downmix ? readDownmixed(samples, frames)
+    const int got = throughFloat ? readThroughFloat(samples, frames)
                             : static_cast<int>(sf_readf_short(file, samples, static_cast<sf_count_t>(frames)));
     if (got <= 0) return 0;
     frame += got;
     return got * outputFrameBytes();
 }
 
-int cSndfileDecoder::readDownmixed(int16_t* output, int frames) {
+int cSndfileDecoder::readThroughFloat(int16_t* output, int frames) {
     int total = 0;
     while (total < frames) {
         const int wanted = std::min(frames - total, kMixFrames);
         const int got = static_cast<int>(sf_readf_float(file, mixInput, static_cast<sf_count_t>(wanted)));
         if (got <= 0) break;
-        downmix->mix(mixInput, got, output + static_cast<ptrdiff_t>(total) * 2);
+        throughFloat->mix(mixInput, got, output + static_cast<ptrdiff_t>(total) * outputChannels());
         total += got;
         if (got < wanted) break;
     }

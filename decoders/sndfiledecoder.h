@@ -48,10 +48,10 @@ public:
 private:
     int outputChannels() const;
     int outputFrameBytes() const;
-    int readDownmixed(int16_t* output, int frames);
+    int readThroughFloat(int16_t* output, int frames);
     bool seekToFrame(double frame);
 
-    // The largest number of frames read at once for a downmix.
+    // The largest number of frames read at once through floats.
     static constexpr int kMixFrames = 1024;
 
     SF_VIRTUAL_IO io{};
@@ -59,7 +59,10 @@ private:
     SNDFILE* file = nullptr;
     // Frames delivered or sought to so far; libsndfile counts the same.
     int64_t frame = 0;
-    std::optional<cChannelDownmix> downmix;
+    // Set for streams read as floats: more than two channels, and float
+    // samples, which libsndfile would hand out as shorts unscaled (or scaled
+    // to the file's peak, which changes their level).
+    std::optional<cChannelDownmix> throughFloat;
     float mixInput[kMixFrames * cChannelDownmix::kMaxChannels];
 };
 
