@@ -1,16 +1,20 @@
 #pragma once
 
+#include "decoders/audiodecoderprobe.h"
 #include "engine/mutex.h"
 #include "velvox/iaudiodecoderfactory.h"
 
 namespace velvox {
 
 // Makes Ogg Vorbis decoders.
-class cOggAudioDecoderFactory : public IAudioDecoderFactory {
+class cOggAudioDecoderFactory : public IAudioDecoderFactory, public IAudioDecoderProbe {
 public:
     cOggAudioDecoderFactory();
     // The decoder may be invalid; the caller tests isValid.
     IAudioDecoder* CreateAudioDecoder(IDataSource* stream) override;
+
+    int contentPriority() const override { return kBuiltInPriority; }
+    bool recognises(IDataSource* stream) override;
 
 private:
     cMutex mutex;

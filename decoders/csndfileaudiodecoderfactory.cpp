@@ -24,4 +24,16 @@ IAudioDecoder* cSndfileAudioDecoderFactory::CreateAudioDecoder(IDataSource* stre
     return VX_NEW("velvox::cSndfileAudioDecoderFactory::CreateAudioDecoder") cSndfileDecoder(stream);
 }
 
+// libsndfile tells dozens of formats apart by their headers; no short list of
+// magic numbers here could keep up with it, so the answer is whether it
+// opens the stream. The decoder that does so is thrown away: the manager
+// makes the one it keeps over the rewound stream.
+bool cSndfileAudioDecoderFactory::recognises(IDataSource* stream) {
+    IAudioDecoder* decoder = CreateAudioDecoder(stream);
+    if (decoder == nullptr) return false;
+    const bool valid = decoder->isValid();
+    decoder->drop();
+    return valid;
+}
+
 }  // namespace velvox

@@ -2,6 +2,8 @@
 
 #include "decoders/wavdecoder.h"
 
+#include <cstring>
+
 namespace velvox {
 
 namespace {
@@ -20,6 +22,13 @@ cWavAudioDecoderFactory::cWavAudioDecoderFactory() { cScopedLock lock(mutex); }
 IAudioDecoder* cWavAudioDecoderFactory::CreateAudioDecoder(IDataSource* stream) {
     cScopedLock lock(mutex);
     return VX_NEW("velvox::cWavAudioDecoderFactory::CreateAudioDecoder") cWavDecoder(stream);
+}
+
+// "RIFF", a size, "WAVE": what every RIFF/WAVE file begins with.
+bool cWavAudioDecoderFactory::recognises(IDataSource* stream) {
+    unsigned char header[12];
+    if (stream == nullptr || stream->read(header, 12) != 12) return false;
+    return std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
 }
 
 }  // namespace velvox

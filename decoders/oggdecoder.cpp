@@ -1,5 +1,6 @@
 #include "decoders/oggdecoder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "decoders/narrowing.h"
@@ -46,9 +47,7 @@ int closeSource(void*) { return 0; }
 
 long tellSource(void* source) { return static_cast<IDataSource*>(source)->getCurrentPos(); }
 
-constexpr int kLittleEndian = 0;
-constexpr int kSixteenBit = 2;
-constexpr int kSigned = 1;
+constexpr int kBytesPerSample = 2;
 // Link -1 means the current link to ov_info and ov_comment, and the whole
 // stream, all links together, to the total queries.
 constexpr int kCurrentLink = -1;
@@ -72,56 +71,98 @@ cOggDecoder::cOggDecoder(IDataSource* source) : IAudioDecoder(source) {
     if (valid) {
         info = ov_info(&stream, kCurrentLink);
         comment = ov_comment(&stream, kCurrentLink);
-        valid = info != nullptr;
+        valid = info != nullptr && info->channels > 0;
     }
+    if (!valid) return;
+    outputChannels = info->channels == 1 ? 1 : 2;
+    rate = info->rate;
+    mix = cChannelMix(info->channels, outputChannels);
+    measurePlayableLinks();
 }
 
 // vorbisfile leaves the state cleared after a failed open, and the state
 // starts zeroed when no open was tried, so clearing is safe either way.
 cOggDecoder::~cOggDecoder() { ov_clear(&stream); }
 
-int cOggDecoder::channelCount() const { return valid ? info->channels : 0; }
+void cOggDecoder::measurePlayableLinks() {
+    const long links = ov_streams(&stream);
+    for (long link = 0; link < links; ++link) {
+        const vorbis_info* linkInfo = ov_info(&stream, static_cast<int>(link));
+        const ogg_int64_t frames = ov_pcm_total(&stream, static_cast<int>(link));
+        if (linkInfo == nullptr || linkInfo->rate != rate || frames < 0) break;
+        playableFrames += frames;
+        playableSeconds += ov_time_total(&stream, static_cast<int>(link));
+        ++playableLinks;
+    }
+}
+
+int cOggDecoder::outputSamples(ogg_int64_t frames) const {
+    return samplesOverChannels(std::clamp<ogg_int64_t>(frames, 0, playableFrames), outputChannels);
+}
+
+const cChannelMix& cOggDecoder::mixFor(int channels) {
+    if (mix.inputChannels() != channels) mix = cChannelMix(channels, outputChannels);
+    return mix;
+}
 
 AudioFormat cOggDecoder::getFormat() {
     if (!valid) return Mono8;
-    return channelCount() == 1 ? Mono16 : Stereo16;
+    return outputChannels == 1 ? Mono16 : Stereo16;
 }
 
-int cOggDecoder::getFrequency() { return valid ? clampToInt(info->rate) : 0; }
+int cOggDecoder::getFrequency() { return valid ? clampToInt(rate) : 0; }
 
 bool cOggDecoder::isSeekingSupported() { return valid && ov_seekable(&stream) != 0; }
 
 int cOggDecoder::readAudioData(void* output, int amount) {
-    if (!valid) return 0;
-    int section = 0;
-    return static_cast<int>(
-        ov_read(&stream, static_cast<char*>(output), amount, kLittleEndian, kSixteenBit, kSigned, &section));
+    if (!valid || ended) return 0;
+    const int frameBytes = kBytesPerSample * outputChannels;
+    const int frames = amount / frameBytes;
+    if (frames <= 0) return 0;
+    float** pcm = nullptr;
+    int link = 0;
+    const long got = ov_read_float(&stream, &pcm, frames, &link);
+    if (got <= 0) return static_cast<int>(got);
+    const vorbis_info* current = ov_info(&stream, kCurrentLink);
+    if (current == nullptr || current->rate != rate || current->channels <= 0) {
+        // Played at this rate, the link would sound at the wrong speed.
+        ended = true;
+        return 0;
+    }
+    const int delivered = static_cast<int>(std::min<long>(got, frames));
+    mixFor(current->channels).mix(pcm, delivered, static_cast<unsigned char*>(output));
+    return delivered * frameBytes;
 }
 
 bool cOggDecoder::setPosition(int position, bool /*relative*/) {
     if (!isSeekingSupported()) return false;
-    return ov_raw_seek(&stream, static_cast<ogg_int64_t>(position)) == 0;
+    if (ov_raw_seek(&stream, static_cast<ogg_int64_t>(position)) != 0) return false;
+    ended = false;
+    return true;
 }
 
 bool cOggDecoder::seek(float seconds, bool relative) {
     if (!isSeekingSupported()) return false;
     const double target = relative ? static_cast<float>(ov_time_tell(&stream)) + seconds : seconds;
-    return ov_time_seek(&stream, target) == 0;
+    // Links of another rate do not play, so no seek lands in them.
+    if (target > playableSeconds) return false;
+    if (ov_time_seek(&stream, target) != 0) return false;
+    ended = false;
+    return true;
 }
 
-float cOggDecoder::getTotalTime() { return valid ? static_cast<float>(ov_time_total(&stream, kAllLinks)) : 0.0f; }
+float cOggDecoder::getTotalTime() { return valid ? static_cast<float>(playableSeconds) : 0.0f; }
 
-int cOggDecoder::getTotalSize() {
-    return valid ? samplesOverChannels(ov_pcm_total(&stream, kAllLinks), channelCount()) : 0;
-}
+int cOggDecoder::getTotalSize() { return valid ? outputSamples(playableFrames) : 0; }
 
 int cOggDecoder::getCompressedSize() { return valid ? clampToInt(ov_raw_total(&stream, kAllLinks)) : 0; }
 
-float cOggDecoder::getCurrentTime() { return valid ? static_cast<float>(ov_time_tell(&stream)) : 0.0f; }
-
-int cOggDecoder::getCurrentPosition() {
-    return valid ? samplesOverChannels(ov_pcm_tell(&stream), channelCount()) : 0;
+float cOggDecoder::getCurrentTime() {
+    if (!valid) return 0.0f;
+    return static_cast<float>(std::clamp(ov_time_tell(&stream), 0.0, playableSeconds));
 }
+
+int cOggDecoder::getCurrentPosition() { return valid ? outputSamples(ov_pcm_tell(&stream)) : 0; }
 
 int cOggDecoder::getCurrentCompressedPosition() { return valid ? clampToInt(ov_raw_tell(&stream)) : 0; }
 

@@ -5,6 +5,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include "decoders/channelmix.h"
 #include "velvox/iaudiodecoder.h"
 #include "velvox/memoryoverride.h"
 
@@ -13,10 +14,17 @@ namespace velvox {
 // Decodes Ogg Vorbis through vorbisfile, reading the data source through
 // vorbisfile's callback interface, into 16-bit signed little-endian PCM.
 //
+// The output is mono for a mono stream and stereo for every other: streams of
+// more channels are mixed down (channelmix.h). The output format and rate are
+// those of the link that was current at open; a chained stream whose later
+// link has another channel count is mixed to the same output, and one whose
+// later link has another rate ends where that link begins (played at the
+// first rate it would sound at the wrong speed).
+//
 // Positions come in two units: setPosition and getCurrentCompressedPosition
 // count bytes of the compressed stream, while getCurrentPosition and
-// getTotalSize count samples over all channels. The channel count and rate
-// are those of the link that was current at open, also for chained streams.
+// getTotalSize count output samples over both output channels. Totals and
+// times cover the links that play.
 class cOggDecoder : public IAudioDecoder, public cMemoryOverride {
 public:
     // Opens the stream; one that vorbisfile cannot open gives an invalid
@@ -41,13 +49,28 @@ public:
     int getCurrentCompressedPosition() override;
 
 private:
-    int channelCount() const;
+    // Output samples over all output channels from a count of frames.
+    int outputSamples(ogg_int64_t frames) const;
+    // The links that play: those before the first whose rate differs from
+    // the first link's.
+    void measurePlayableLinks();
+    // The mix for the link that delivered the last samples.
+    const cChannelMix& mixFor(int channels);
 
     ov_callbacks callbacks;
     OggVorbis_File stream{};
     vorbis_info* info = nullptr;
     vorbis_comment* comment = nullptr;
     bool valid = false;
+
+    int outputChannels = 0;
+    long rate = 0;
+    int playableLinks = 0;
+    ogg_int64_t playableFrames = 0;
+    double playableSeconds = 0.0;
+    // A link of another rate was reached: nothing more until a move.
+    bool ended = false;
+    cChannelMix mix{1, 1};
 };
 
 }  // namespace velvox

@@ -1,5 +1,9 @@
 #include "decoders/rawdecoder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "decoders/narrowing.h"
 #include "engine/audioformatinfo.h"
 
@@ -8,21 +12,29 @@ namespace velvox {
 cRawDecoder::cRawDecoder(IDataSource* stream, int rate, AudioFormat sampleFormat)
     : IAudioDecoder(stream), frequency(rate), format(sampleFormat) {}
 
+bool cRawDecoder::isValid() { return frequency > 0 && frequency <= kMaxFrequency; }
+
 int cRawDecoder::readAudioData(void* output, int amount) {
     return dataSource != nullptr ? dataSource->read(output, amount) : 0;
 }
 
-// Reports true whatever the stream made of the move: callers have always
-// relied on a raw seek succeeding.
+// Lands on the start of a sample frame, rounding toward the start, within
+// the stream. Reports true whatever the stream made of the move: callers
+// have always relied on a raw seek succeeding.
 bool cRawDecoder::setPosition(int position, bool relative) {
-    if (dataSource != nullptr) dataSource->seek(position, relative);
+    if (dataSource == nullptr) return true;
+    const int64_t current = relative ? dataSource->getCurrentPos() : 0;
+    const int64_t wanted = std::clamp<int64_t>(current + position, 0, std::max(dataSource->getSize(), 0));
+    const int64_t target = wanted - wanted % static_cast<int64_t>(bytesPerFrame(format));
+    dataSource->seek(static_cast<int>(target), false);
     return true;
 }
 
 bool cRawDecoder::seek(float seconds, bool relative) {
     const double rate = bytesPerSecond();
     if (rate == 0.0) return setPosition(0, false);
-    return setPosition(truncateToInt(rate * static_cast<double>(seconds)), relative);
+    // Toward the start also for backward moves.
+    return setPosition(truncateToInt(std::floor(rate * static_cast<double>(seconds))), relative);
 }
 
 float cRawDecoder::getTotalTime() { return timeAt(getTotalSize()); }

@@ -6,16 +6,23 @@
 namespace velvox {
 
 // Decodes headerless PCM: the stream's bytes are the samples, in the rate and
-// format the creator states. Positions are byte offsets in the stream. The
-// decoder is always valid and hands on whatever the stream delivers.
+// format the creator states. Positions are byte offsets in the stream; moves
+// land on whole sample frames. The decoder hands on whatever the stream
+// delivers.
 class cRawDecoder : public IAudioDecoder, public cMemoryOverride {
 public:
+    // The highest sample rate a raw sound may state.
+    static constexpr int kMaxFrequency = 192000;
+
     cRawDecoder(IDataSource* stream, int frequency, AudioFormat format);
 
     AudioFormat getFormat() override { return format; }
     int getFrequency() override { return frequency; }
     bool isSeekingSupported() override { return true; }
-    bool isValid() override { return true; }
+    // Valid when the frequency is one a sound can play at (1 Hz to
+    // kMaxFrequency): at 0 Hz a sound never advances, and a negative rate
+    // handed over as unsigned is a huge one.
+    bool isValid() override;
     int readAudioData(void* output, int amount) override;
     bool setPosition(int position, bool relative) override;
     // With a frequency of 0 time means nothing: every seek goes to the start.

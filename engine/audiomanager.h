@@ -116,6 +116,8 @@ private:
     unsigned int countSources();
     void clearErrors();
     IAudioSource* adoptDecoder(IAudioDecoder* decoder, const char* name, const char* function);
+    IDataSource* openDataSource(const char* filename, bool stream);
+    IAudioDecoder* decoderFor(const char* extension, IDataSource* stream);
     void sortDataSourcePriorities();
 
     ALenum eaxRAMFreeEnum = 0;

@@ -6,6 +6,7 @@
 
 #include "decoders/cfilesourcefactory.h"
 #include "decoders/coggaudiodecoderfactory.h"
+#include "decoders/contentcheck.h"
 #include "decoders/crawaudiodecoderfactory.h"
 #include "decoders/csndfileaudiodecoderfactory.h"
 #include "decoders/cwavaudiodecoderfactory.h"
@@ -76,26 +77,36 @@ IAudioSource* cAudioManager::adoptDecoder(IAudioDecoder* decoder, const char* na
     return source;
 }
 
-IAudioSource* cAudioManager::create(const char* name, const char* filename, bool stream) {
-    cScopedLock lock(mutex);
-    IAudioDecoderFactory* factory = getAudioDecoderFactory(extensionOf(filename).c_str());
-    if (factory == nullptr) return nullptr;
-
-    IDataSource* dataSource = nullptr;
+// The first valid data source that the factories give, in priority order.
+IDataSource* cAudioManager::openDataSource(const char* filename, bool stream) {
     for (const PriorityEntry& entry : dataSourcePriorities) {
         auto found = dataSourceFactories.find(entry.second);
         if (found == dataSourceFactories.end() || found->second == nullptr) continue;
         IDataSource* candidate = found->second->CreateDataSource(filename, stream);
         if (candidate == nullptr) continue;
-        if (candidate->isValid()) {
-            dataSource = candidate;
-            break;
-        }
+        if (candidate->isValid()) return candidate;
         candidate->drop();
     }
-    if (dataSource == nullptr) return nullptr;
+    return nullptr;
+}
 
-    IAudioDecoder* decoder = validOrDropped(factory->CreateAudioDecoder(dataSource));
+// The decoder registered for the extension wins; when there is none, or it
+// refuses the stream, the stream's first bytes choose among the factories
+// that can recognise their format. Returns a valid decoder or null.
+IAudioDecoder* cAudioManager::decoderFor(const char* extension, IDataSource* stream) {
+    IAudioDecoderFactory* factory = getAudioDecoderFactory(extension);
+    if (factory != nullptr) {
+        IAudioDecoder* decoder = validOrDropped(factory->CreateAudioDecoder(stream));
+        if (decoder != nullptr) return decoder;
+    }
+    return decoderByContent(decoderFactories, stream, factory);
+}
+
+IAudioSource* cAudioManager::create(const char* name, const char* filename, bool stream) {
+    cScopedLock lock(mutex);
+    IDataSource* dataSource = openDataSource(filename, stream);
+    if (dataSource == nullptr) return nullptr;
+    IAudioDecoder* decoder = decoderFor(extensionOf(filename).c_str(), dataSource);
     dataSource->drop();  // the decoder holds its own reference
     if (decoder == nullptr) return nullptr;
     return adoptDecoder(decoder, name, "velvox::cAudioManager::create");
@@ -104,11 +115,9 @@ IAudioSource* cAudioManager::create(const char* name, const char* filename, bool
 IAudioSource* cAudioManager::createFromMemory(const char* name, const char* data, size_t length,
                                               const char* extension) {
     cScopedLock lock(mutex);
-    IAudioDecoderFactory* factory = getAudioDecoderFactory(keyOf(extension).c_str());
-    if (factory == nullptr) return nullptr;
     IDataSource* memory = copyIntoMemorySource(data, length, "velvox::cAudioManager::createFromMemory");
     if (memory == nullptr) return nullptr;
-    IAudioDecoder* decoder = validOrDropped(factory->CreateAudioDecoder(memory));
+    IAudioDecoder* decoder = decoderFor(keyOf(extension).c_str(), memory);
     memory->drop();
     if (decoder == nullptr) return nullptr;
     return adoptDecoder(decoder, name, "velvox::cAudioManager::createFromMemory");

@@ -68,8 +68,6 @@ struct ToneCase {
 const ToneCase kToneCases[] = {
     {"mono 44.1 kHz", {1, 44100, 0.3, {440.0}, 0.5}, velvox::Mono16},
     {"stereo 22.05 kHz, a tone per channel", {2, 22050, 0.25, {330.0, 990.0}, 0.4}, velvox::Stereo16},
-    {"5 channels 48 kHz report Stereo16 and deliver all five", {5, 48000, 0.2, {300, 500, 700, 900, 1100}, 0.3},
-     velvox::Stereo16},
 };
 
 TEST(OggDecoder, DecodesWhatWasEncoded) {
@@ -123,18 +121,6 @@ TEST(OggDecoder, ChainedStreamKeepsTheFirstLinksFormatAndReadsOn) {
     const std::vector<double> mono = channelOf(decoded.pcm, 1, 0);
     expectTone(std::vector<double>(mono.begin(), mono.begin() + 11025), 44100, 440.0, 0.5);
     expectTone(std::vector<double>(mono.begin() + 11025, mono.end()), 44100, 1320.0, 0.5);
-}
-
-TEST(OggDecoder, ChainedStreamOfOtherFormatsReportsTheLinkCurrentAtOpen) {
-    const OggLink stereo{2, 22050, 0.2, {440.0}, 0.5};
-    const OggLink mono{1, 44100, 0.2, {880.0}, 0.5};
-    OpenOgg ogg(encodeOggChain({stereo, mono}));
-    ASSERT_TRUE(ogg.decoder->isValid());
-    EXPECT_EQ(ogg.decoder->getFormat(), velvox::Stereo16);
-    EXPECT_EQ(ogg.decoder->getFrequency(), 22050);
-    // Each link delivers its own channel count.
-    const DecodeResult decoded = decodeAll(ogg.decoder.get());
-    EXPECT_EQ(decoded.pcm.size(), (4410u * 2 + 8820u) * 2);
 }
 
 TEST(OggDecoder, RewindingWithSetPositionRepeatsTheStream) {

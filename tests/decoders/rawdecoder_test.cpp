@@ -80,7 +80,8 @@ struct SeekCase {
 
 const SeekCase kSeekCases[] = {
     {"0.5 s at 44100 Hz Mono16", 44100, velvox::Mono16, 0, 0.5f, false, 44100},
-    {"fractional time lands on an odd byte", 1000, velvox::Mono16, 0, 0.0215f, false, 43},
+    {"fractional time lands on the start of its frame", 1000, velvox::Mono16, 0, 0.0215f, false, 42},
+    {"relative fractional time backwards rounds toward the start", 1000, velvox::Stereo16, 2000, -0.0215f, true, 1912},
     {"relative", 1000, velvox::Mono8, 100, 0.25f, true, 350},
     {"relative backwards", 1000, velvox::Stereo16, 2000, -0.25f, true, 1000},
     {"beyond the end stops at the end", 1000, velvox::Mono8, 0, 1000.0f, false, 100000},

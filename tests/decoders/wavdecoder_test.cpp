@@ -130,21 +130,24 @@ TEST(WavDecoder, NegativeReadSizeReadsNothing) {
 }
 
 // ---------------------------------------------------------------------------
-// The 4-byte tag scan.
+// The chunk walk.
 
-TEST(WavDecoder, OddLengthChunkHidesTheNextTag) {
+TEST(WavDecoder, ChunkWithoutItsPadByteIsStillFound) {
     for (bool beforeFormat : {true, false}) {
         SCOPED_TRACE(beforeFormat ? "before fmt" : "before data");
         WavLayout layout = toneLayout(8000, 1, 8, 64);
         (beforeFormat ? layout.chunksBeforeFormat : layout.chunksBeforeData).push_back({"JUNK", Bytes(5, 0)});
-        OpenWav wav(makeWav(layout));
-        EXPECT_FALSE(wav.decoder->isValid());
+        size_t dataOffset = 0;
+        OpenWav wav(makeWav(layout, &dataOffset));
+        ASSERT_TRUE(wav.decoder->isValid());
+        EXPECT_EQ(wav.decoder->getCurrentPosition(), static_cast<int>(dataOffset));
+        EXPECT_EQ(decodeAll(wav.decoder.get()).pcm, layout.samples);
     }
 }
 
-TEST(WavDecoder, ScanTakesTheTagWhereverItStandsOnTheGrid) {
-    // The real "data" tag is pushed off the grid, but the samples hold the
-    // same four characters at a multiple of 4: the scan takes those.
+TEST(WavDecoder, DataSpeltInsideTheSamplesIsNotTakenForTheHeader) {
+    // The real "data" tag stands off the 4-byte grid, and the samples hold
+    // the same four characters on it: the walk takes the real one.
     WavLayout layout = toneLayout(8000, 1, 8, 0);
     layout.chunksBeforeData.push_back({"JUNK", Bytes(2, 0)});
     layout.samples = Bytes(64, 0x80);
@@ -154,8 +157,8 @@ TEST(WavDecoder, ScanTakesTheTagWhereverItStandsOnTheGrid) {
     std::memcpy(&layout.samples[fakeTag - dataOffset], "data\x08\x00\x00\x00", 8);
     OpenWav wav(makeWav(layout));
     ASSERT_TRUE(wav.decoder->isValid());
-    EXPECT_EQ(wav.decoder->getCurrentPosition(), static_cast<int>(fakeTag + 8));
-    EXPECT_EQ(decodeAll(wav.decoder.get()).pcm.size(), 8u);
+    EXPECT_EQ(wav.decoder->getCurrentPosition(), static_cast<int>(dataOffset));
+    EXPECT_EQ(decodeAll(wav.decoder.get()).pcm, layout.samples);
 }
 
 // ---------------------------------------------------------------------------
@@ -187,7 +190,7 @@ const MoveCase kMoveCases[] = {
     {"time 1 s lands at byte 176400 of the file", 1000, MoveCase::Time, 1.0, false, 176400},
     {"time 0 lands at the data start", 1000, MoveCase::Time, 0.0, false, 44},
     {"position 0 lands at the data start", 1000, MoveCase::Position, 0, false, 44},
-    {"position inside the data", 0, MoveCase::Position, 5001, false, 5001},
+    {"position inside the data", 0, MoveCase::Position, 5001, false, 5000},
     {"position beyond the data stops at its end", 1000, MoveCase::Position, 1e9, false, kEnd},
     {"relative position forwards", 1000, MoveCase::Position, 500, true, 1500},
     {"relative position backwards out of the data", 1000, MoveCase::Position, -2000, true, 44},
@@ -215,16 +218,16 @@ TEST(WavDecoder, MovesAreClampedToTheDataChunk) {
     }
 }
 
-TEST(WavDecoder, FractionalSeekLandsInsideAFrame) {
+TEST(WavDecoder, FractionalSeekLandsOnTheStartOfItsFrame) {
     // 1000 Hz 16-bit mono: 2000 bytes a second, so 22.5 ms is byte 45 of the
-    // file, the second byte of a sample.
+    // file, the second byte of a sample: the seek stops at that sample.
     const WavLayout layout = toneLayout(1000, 1, 16, 100);
     OpenWav wav(makeWav(layout));
     ASSERT_TRUE(wav.decoder->seek(0.0225f, false));
-    ASSERT_EQ(wav.decoder->getCurrentPosition(), 45);
-    unsigned char output[3];
-    ASSERT_EQ(wav.decoder->readAudioData(output, 3), 3);
-    EXPECT_EQ(Bytes(output, output + 3), Bytes(layout.samples.begin() + 1, layout.samples.begin() + 4));
+    ASSERT_EQ(wav.decoder->getCurrentPosition(), 44);
+    unsigned char output[4];
+    ASSERT_EQ(wav.decoder->readAudioData(output, 4), 4);
+    EXPECT_EQ(Bytes(output, output + 4), Bytes(layout.samples.begin(), layout.samples.begin() + 4));
 }
 
 // ---------------------------------------------------------------------------

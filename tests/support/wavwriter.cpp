@@ -23,7 +23,10 @@ void putChunk(Bytes& out, const std::string& tag, const Bytes& body, std::option
 }
 
 void putChunks(Bytes& out, const std::vector<WavChunk>& chunks) {
-    for (const WavChunk& chunk : chunks) putChunk(out, chunk.tag, chunk.body, std::nullopt);
+    for (const WavChunk& chunk : chunks) {
+        putChunk(out, chunk.tag, chunk.body, std::nullopt);
+        if (chunk.pad && chunk.body.size() % 2 != 0) out.push_back(0);
+    }
 }
 
 Bytes formatBody(const WavLayout& layout) {
@@ -48,6 +51,9 @@ Bytes makeWav(const WavLayout& layout, size_t* dataOffset) {
     Bytes data;
     putChunks(data, layout.chunksBeforeData);
     putChunk(data, "data", layout.samples, layout.dataSize);
+    const size_t samplesEnd = data.size();
+    if (!layout.chunksAfterData.empty() && layout.samples.size() % 2 != 0) data.push_back(0);
+    putChunks(data, layout.chunksAfterData);
 
     Bytes file;
     putTag(file, "RIFF");
@@ -58,10 +64,22 @@ Bytes makeWav(const WavLayout& layout, size_t* dataOffset) {
     file.insert(file.end(), first.begin(), first.end());
     file.insert(file.end(), second.begin(), second.end());
     if (dataOffset != nullptr) {
-        const size_t dataEnd = layout.dataBeforeFormat ? 12 + data.size() : file.size();
-        *dataOffset = dataEnd - layout.samples.size();
+        const size_t dataStart = layout.dataBeforeFormat ? 12 : 12 + format.size();
+        *dataOffset = dataStart + samplesEnd - layout.samples.size();
     }
     return file;
+}
+
+Bytes extensibleFormatExtension(uint16_t validBits, uint32_t channelMask, uint16_t subFormat) {
+    static const unsigned char kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    Bytes extension;
+    putLittleEndian(extension, 22, 2);
+    putLittleEndian(extension, validBits, 2);
+    putLittleEndian(extension, channelMask, 4);
+    putLittleEndian(extension, subFormat, 2);
+    extension.insert(extension.end(), kGuidTail, kGuidTail + sizeof(kGuidTail));
+    return extension;
 }
 
 Bytes pcm16(const std::vector<int16_t>& samples) {

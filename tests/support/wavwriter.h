@@ -9,11 +9,14 @@ namespace velvox_test {
 
 using Bytes = std::vector<unsigned char>;
 
-// A chunk other than "fmt " and "data", written exactly as given: no pad byte
-// is added, so a body of odd length moves every later tag off the 4-byte grid.
+// A chunk other than "fmt " and "data". Without pad, it is written exactly
+// as given, so a body of odd length moves every later tag by one byte (as
+// writers that forget the pad byte do); with pad, an odd body is followed by
+// the pad byte that RIFF asks for.
 struct WavChunk {
     std::string tag;  // four characters
     Bytes body;
+    bool pad = false;
 };
 
 // What a RIFF/WAVE file holds and how its header is laid out. The header
@@ -29,6 +32,7 @@ struct WavLayout {
     std::vector<WavChunk> chunksBeforeData;
     bool dataBeforeFormat = false;
     Bytes extraFormatBytes;  // appended to the 16-byte fmt body
+    std::vector<WavChunk> chunksAfterData;
 
     uint16_t audioFormat = 1;
     std::optional<uint32_t> riffSize;
@@ -39,6 +43,12 @@ struct WavLayout {
 // The file's bytes; dataOffset, when given, receives the offset of the first
 // sample byte.
 Bytes makeWav(const WavLayout& layout, size_t* dataOffset = nullptr);
+
+// The fmt chunk of WAVE_FORMAT_EXTENSIBLE: set audioFormat to 0xFFFE and
+// extraFormatBytes to this (extension size 22, valid bits, channel mask and
+// the sub-format GUID whose first two bytes are subFormat; 1 is PCM).
+Bytes extensibleFormatExtension(uint16_t validBits, uint32_t channelMask, uint16_t subFormat = 1);
+constexpr uint16_t kExtensibleFormat = 0xFFFE;
 
 // PCM bytes of 16-bit samples (little-endian) and of a sine tone in any of
 // the engine's sample layouts, every channel carrying the same tone.

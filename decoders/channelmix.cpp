@@ -1,0 +1,108 @@
+#include "decoders/channelmix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace velvox {
+
+namespace {
+
+constexpr float kMinus3dB = 0.70710678f;
+constexpr float kMinus6dB = 0.5f;
+
+// Left and right rows of the stereo downmix of 3 to 8 channels, in the
+// Vorbis channel order of each count, before scaling.
+struct Layout {
+    float left[8];
+    float right[8];
+};
+const Layout kLayouts[] = {
+    // 3: front left, centre, front right
+    {{1, kMinus3dB, 0}, {0, kMinus3dB, 1}},
+    // 4: front left, front right, rear left, rear right
+    {{1, 0, kMinus3dB, 0}, {0, 1, 0, kMinus3dB}},
+    // 5: front left, centre, front right, rear left, rear right
+    {{1, kMinus3dB, 0, kMinus3dB, 0}, {0, kMinus3dB, 1, 0, kMinus3dB}},
+    // 5.1: as 5, then LFE
+    {{1, kMinus3dB, 0, kMinus3dB, 0, 0}, {0, kMinus3dB, 1, 0, kMinus3dB, 0}},
+    // 6.1: front left, centre, front right, side left, side right, rear
+    // centre, LFE
+    {{1, kMinus3dB, 0, kMinus3dB, 0, kMinus6dB, 0}, {0, kMinus3dB, 1, 0, kMinus3dB, kMinus6dB, 0}},
+    // 7.1: front left, centre, front right, side left, side right, rear
+    // left, rear right, LFE
+    {{1, kMinus3dB, 0, kMinus3dB, 0, kMinus3dB, 0, 0}, {0, kMinus3dB, 1, 0, kMinus3dB, 0, kMinus3dB, 0}},
+};
+constexpr int kFirstLayoutChannels = 3;
+
+// The conversion vorbisfile's ov_read applies, so that unmixed output is
+// bit for bit what vorbisfile gives; stored little-endian.
+inline void putSample(float value, unsigned char* target) {
+    // Rounded to nearest, ties to even; the scaling by 2^15 is exact.
+    const long scaled = std::lrintf(std::clamp(value * 32768.f, -40000.f, 40000.f));
+    const int sample = scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : static_cast<int>(scaled);
+    target[0] = static_cast<unsigned char>(sample & 0xFF);
+    target[1] = static_cast<unsigned char>((sample >> 8) & 0xFF);
+}
+constexpr int kBytesPerSample = 2;
+
+}  // namespace
+
+cChannelMix::cChannelMix(int inputChannels, int outputChannels)
+    : inputs(inputChannels < 1 ? 1 : inputChannels), outputs(outputChannels == 1 ? 1 : 2) {
+    float left[kMaxMixedChannels] = {};
+    float right[kMaxMixedChannels] = {};
+    if (inputs == 1) {
+        left[0] = right[0] = 1;
+    } else if (inputs == 2) {
+        left[0] = right[1] = 1;
+    } else if (inputs <= kMaxMixedChannels) {
+        const Layout& layout = kLayouts[inputs - kFirstLayoutChannels];
+        float sum = 0;
+        for (int i = 0; i < inputs; ++i) sum += layout.left[i];
+        // Both rows add up to the same; scaled so that full scale on every
+        // input gives full scale out.
+        for (int i = 0; i < inputs; ++i) {
+            left[i] = layout.left[i] / sum;
+            right[i] = layout.right[i] / sum;
+        }
+    }
+    // More than 8 channels have no order Vorbis defines: averaged (below).
+    for (int i = 0; i < kMaxMixedChannels && i < inputs; ++i) {
+        if (outputs == 2) {
+            gain[0][i] = left[i];
+            gain[1][i] = right[i];
+        } else {
+            gain[0][i] = inputs == 1 ? 1.0f : (left[i] + right[i]) / 2;
+        }
+    }
+}
+
+void cChannelMix::mix(float* const* input, int frames, unsigned char* output) const {
+    const int frameBytes = kBytesPerSample * outputs;
+    if (inputs == outputs) {
+        // Nothing to mix: vorbisfile's own conversion, channel by channel.
+        for (int c = 0; c < inputs; ++c) {
+            const float* source = input[c];
+            unsigned char* target = output + kBytesPerSample * c;
+            for (int f = 0; f < frames; ++f, target += frameBytes) putSample(source[f], target);
+        }
+        return;
+    }
+    for (int f = 0; f < frames; ++f) {
+        unsigned char* frame = output + f * frameBytes;
+        if (inputs > kMaxMixedChannels) {
+            float sum = 0;
+            for (int c = 0; c < inputs; ++c) sum += input[c][f];
+            for (int o = 0; o < outputs; ++o) putSample(sum / static_cast<float>(inputs), frame + kBytesPerSample * o);
+            continue;
+        }
+        for (int o = 0; o < outputs; ++o) {
+            float sum = 0;
+            for (int c = 0; c < inputs; ++c) sum += gain[o][c] * input[c][f];
+            putSample(sum, frame + kBytesPerSample * o);
+        }
+    }
+}
+
+}  // namespace velvox
