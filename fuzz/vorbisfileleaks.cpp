@@ -5,4 +5,9 @@
 // are not reported by the programs this file is linked into. The decoder
 // tests over sound streams run without it, so a leak of the decoder's own
 // making still shows.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+//
+// libsndfile 1.2.0 does the same when an Ogg Vorbis stream's headers are
+// damaged: sf_open fails and returns no handle, but the vorbis_info it had
+// set up is never cleared (plain sf_open on the file leaks as much). Those
+// leaks start in libvorbis itself.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\nleak:libvorbis.so\n"; }
