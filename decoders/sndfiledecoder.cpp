@@ -137,8 +137,16 @@ int cSndfileDecoder::readThroughFloat(int16_t* output, int frames) {
 // Goes to the frame, rounded toward the start and kept within the stream.
 bool cSndfileDecoder::seekToFrame(double target) {
     if (!isSeekingSupported() || std::isnan(target)) return false;
-    const double clamped = std::clamp(std::floor(target), 0.0, static_cast<double>(info.frames));
-    const sf_count_t reached = sf_seek(file, static_cast<sf_count_t>(clamped), SEEK_SET);
+    // Clamped before the conversion: a header may claim up to 2^63 frames,
+    // which as a double no longer fits the frame count's type.
+    const double floored = std::floor(target);
+    sf_count_t goal = 0;
+    if (floored >= static_cast<double>(info.frames)) {
+        goal = info.frames;
+    } else if (floored > 0.0) {
+        goal = static_cast<sf_count_t>(floored);
+    }
+    const sf_count_t reached = sf_seek(file, goal, SEEK_SET);
     if (reached < 0) return false;
     frame = reached;
     return true;

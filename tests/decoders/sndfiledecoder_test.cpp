@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -352,6 +353,11 @@ TEST(SndfileDecoder, BadInputGivesAnInvalidDecoderOrAnEnd) {
         for (size_t i = from; i < bytes.size(); i += 7) bytes[i] = static_cast<unsigned char>(random());
         return bytes;
     };
+    // STREAMINFO's 36-bit sample count at 0: a stream of unknown length,
+    // which libsndfile reports as 2^63 - 1 frames.
+    Bytes flacOfUnknownLength = flac;
+    flacOfUnknownLength[21] &= 0xF0;
+    std::fill(flacOfUnknownLength.begin() + 22, flacOfUnknownLength.begin() + 26, 0);
     auto cut = [](const Bytes& bytes, size_t length) { return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(length)); };
 
     struct BadCase {
@@ -366,6 +372,7 @@ TEST(SndfileDecoder, BadInputGivesAnInvalidDecoderOrAnEnd) {
         {"flac cut inside its header", cut(flac, 30), true},
         {"flac cut in half", cut(flac, flac.size() / 2), false},
         {"flac with damaged frames", damaged(flac, 200), false},
+        {"flac of unknown length", flacOfUnknownLength, false},
         {"opus cut after its headers", cut(opus, 200), false},
         {"opus with damaged packets", damaged(opus, 300), false},
         {"mp3 cut in half", cut(mp3, mp3.size() / 2), false},
@@ -386,6 +393,10 @@ TEST(SndfileDecoder, BadInputGivesAnInvalidDecoderOrAnEnd) {
         const DecodeResult decoded = decodeAll(open.decoder.get());
         // Never more sound than the file's bytes could hold at 1 bit a frame.
         EXPECT_LE(decoded.pcm.size(), bad.bytes.size() * 8 * 4 + 65536);
+        // Moves far beyond any claimed length stay within it.
+        open.decoder->seek(1e30f, false);
+        open.decoder->setPosition(INT_MAX, true);
+        EXPECT_EQ(open.decoder->readAudioData(std::vector<char>(64).data(), 64), 0);
         // A damaged stream may refuse to go back; reading on still ends.
         open.decoder->setPosition(0, false);
         EXPECT_LE(decodeAll(open.decoder.get()).pcm.size(), bad.bytes.size() * 8 * 4 + 65536);
