@@ -35,12 +35,18 @@ const Layout kLayouts[] = {
 };
 constexpr int kFirstLayoutChannels = 3;
 
-// The conversion vorbisfile's ov_read applies, so that unmixed output is
-// bit for bit what vorbisfile gives; stored little-endian.
+// The conversion vorbisfile's ov_read applies (scale by 2^15, round to
+// nearest with ties to even, clamp), so that unmixed output is bit for bit
+// what vorbisfile gives; stored little-endian. Adding and taking away 1.5 *
+// 2^23 rounds a float of magnitude below 2^22 to an integer in the current
+// (nearest-even) rounding mode without a library call.
 inline void putSample(float value, unsigned char* target) {
-    // Rounded to nearest, ties to even; the scaling by 2^15 is exact.
-    const long scaled = std::lrintf(std::clamp(value * 32768.f, -40000.f, 40000.f));
-    const int sample = scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : static_cast<int>(scaled);
+    constexpr float kRounder = 12582912.0f;
+    float scaled = value * 32768.f;
+    // NaN goes to the bottom, as it does in vorbisfile.
+    if (!(scaled > -32768.f)) scaled = -32768.f;
+    if (scaled > 32767.f) scaled = 32767.f;
+    const int sample = static_cast<int>((scaled + kRounder) - kRounder);
     target[0] = static_cast<unsigned char>(sample & 0xFF);
     target[1] = static_cast<unsigned char>((sample >> 8) & 0xFF);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "decoders/audiodecoderprobe.h"
 #include "decoders/memorysource.h"
 
 namespace velvox_fuzz {
@@ -92,6 +93,11 @@ void exerciseDecoder(velvox::IAudioDecoderFactory* factory, const uint8_t* data,
     const Parameters parameters(data, size);
     Held<IDataSource> source{newMemorySource(data, size)};
     if (source.object == nullptr) return;
+    // The content check reads the first bytes before a decoder is made.
+    if (auto* probe = dynamic_cast<velvox::IAudioDecoderProbe*>(factory)) {
+        probe->recognises(source.object);
+        source.object->seek(0, false);
+    }
     Held<IAudioDecoder> decoder{factory->CreateAudioDecoder(source.object)};
     if (decoder.object == nullptr) return;
     query(decoder.object);

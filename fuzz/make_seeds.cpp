@@ -4,6 +4,7 @@
 //
 //   fuzz_make_seeds CORPUS-DIRECTORY     (writes CORPUS/wav/*, CORPUS/ogg/* and CORPUS/sndfile/*)
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -50,6 +51,37 @@ bool writeWavSeeds(const std::filesystem::path& directory) {
     ok &= write(directory, "oversized-data.wav", makeWav(oversized));
     const Bytes canonical = makeWav(tone(8000, 2, 16, 8));
     ok &= write(directory, "cut-header.wav", Bytes(canonical.begin(), canonical.begin() + 40));
+
+    // Layouts of the chunk walk: longer fmt chunks, extensible PCM, chunks
+    // before and after the data, pad bytes present and missing, "data" spelt
+    // in the samples, and sizes that send the walk astray.
+    WavLayout format18 = tone(22050, 2, 16, 16);
+    format18.extraFormatBytes = {0, 0};
+    format18.chunksBeforeData.push_back({"LIST", Bytes(26, 'i')});
+    ok &= write(directory, "fmt18-list26.wav", makeWav(format18));
+    WavLayout extensible = tone(44100, 2, 16, 16);
+    extensible.audioFormat = velvox_test::kExtensibleFormat;
+    extensible.extraFormatBytes = velvox_test::extensibleFormatExtension(16, 3);
+    extensible.chunksBeforeData.push_back({"fact", Bytes(4, 0)});
+    ok &= write(directory, "extensible.wav", makeWav(extensible));
+    WavLayout padded = tone(8000, 1, 8, 15);
+    padded.chunksBeforeFormat.push_back({"JUNK", Bytes(3, 0), true});
+    padded.chunksBeforeData.push_back({"cue ", Bytes(5, 1), true});
+    padded.chunksAfterData.push_back({"LIST", Bytes(9, 'n'), true});
+    ok &= write(directory, "padded.wav", makeWav(padded));
+    WavLayout unpadded = tone(8000, 1, 16, 16);
+    unpadded.chunksBeforeData.push_back({"LIST", Bytes(7, 'x')});
+    ok &= write(directory, "unpadded.wav", makeWav(unpadded));
+    WavLayout spelt = tone(8000, 2, 16, 16);
+    spelt.chunksBeforeData.push_back({"JUNK", Bytes(2, 0)});
+    for (size_t i = 0; i + 8 <= spelt.samples.size(); i += 16) std::memcpy(&spelt.samples[i], "data\x08\0\0\0", 8);
+    ok &= write(directory, "data-in-samples.wav", makeWav(spelt));
+    const Bytes whole = makeWav(tone(8000, 2, 16, 16));
+    ok &= write(directory, "cut-data.wav", Bytes(whole.begin(), whole.end() - 13));
+    Bytes astray = makeWav(tone(8000, 1, 16, 16));
+    astray[16] = 0xF0;  // fmt size far beyond the file: the grid search reads it
+    astray[19] = 0x7F;
+    ok &= write(directory, "fmt-size-astray.wav", astray);
     return ok;
 }
 
@@ -63,6 +95,13 @@ bool writeOggSeeds(const std::filesystem::path& directory) {
     ok &= write(directory, "chained.ogg", velvox_test::encodeOggChain({first, second}));
     const std::vector<size_t> pages = velvox_test::oggPageOffsets(mono);
     if (pages.size() > 2) ok &= write(directory, "headers-only.ogg", Bytes(mono.begin(), mono.begin() + pages[2]));
+    // Mixed down to stereo, and chains whose channel count or rate changes.
+    ok &= write(directory, "six-channels.ogg", velvox_test::encodeOgg({6, 8000, 0.05, {500.0}, 0.5, 0.0f}));
+    ok &= write(directory, "eight-channels.ogg", velvox_test::encodeOgg({8, 8000, 0.05, {700.0}, 0.5, 0.0f}));
+    const OggLink surround{6, 8000, 0.05, {300.0}, 0.5, 0.0f};
+    ok &= write(directory, "chain-channels.ogg", velvox_test::encodeOggChain({second, surround, first}));
+    const OggLink faster{2, 16000, 0.05, {300.0}, 0.5, 0.0f};
+    ok &= write(directory, "chain-rate.ogg", velvox_test::encodeOggChain({first, faster, second}));
     return ok;
 }
 

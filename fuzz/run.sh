@@ -33,7 +33,7 @@ export LSAN_OPTIONS
 
 # The decoders and the little of the engine they need, instrumented; the
 # Vorbis libraries and libsndfile are the system's.
-engine_sources="$root/engine/audioformatinfo.cpp $root/engine/memoryoverride.cpp $root/engine/standardmemoryprovider.cpp $root/engine/mutex.cpp"
+engine_sources="$root/engine/memoryoverride.cpp $root/engine/standardmemoryprovider.cpp $root/engine/mutex.cpp $root/engine/audioformatinfo.cpp"
 decoder_sources=$(ls "$root"/decoders/*.cpp)
 flags="-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 

@@ -5,7 +5,7 @@
 set -eu
 
 build_packages="g++ cmake ninja-build pkg-config libopenal-dev libvorbis-dev libsndfile1-dev libffi-dev googletest libgtest-dev"
-test_packages="$build_packages pulseaudio pulseaudio-utils clang-14 libfuzzer-14-dev libclang-rt-14-dev binutils"
+test_packages="$build_packages pulseaudio pulseaudio-utils clang-14 libfuzzer-14-dev libclang-rt-14-dev binutils sox vorbis-tools"
 
 case "${1:-build}" in
     build) wanted=$build_packages ;;

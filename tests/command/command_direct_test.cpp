@@ -2,7 +2,9 @@
 // of OpenAL behind them.
 #include <AL/al.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "command/commandfixture.h"
@@ -87,6 +89,29 @@ TEST_F(StartedCommands, MemorySoundsCopyTheHostsBytesAndMapFormatCodes) {
     vxPlaySound(1);
     EXPECT_EQ(vxIsPlaying(1), 1);
     EXPECT_EQ(vxErrorOccurred(), 0);
+}
+
+// A rate of 0, a negative one or one above 192000 Hz makes no sound: error
+// 17, the slot stays free and takes a good sound afterwards.
+TEST_F(StartedCommands, MemorySoundsAtRatesNoSoundPlaysAtRecordError17) {
+    const struct {
+        int32_t frequency;
+        int32_t error;
+    } cases[] = {{0, 17}, {-1, 17}, {-22050, 17}, {192001, 17}, {INT32_MAX, 17}, {192000, 0}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frequency);
+        vxErrorReset();
+        vxMakeSoundFromMemory(1, reinterpret_cast<int64_t>(pcm.data()), static_cast<int64_t>(pcm.size()),
+                              c.frequency, 2);
+        EXPECT_EQ(vxErrorOccurred(), c.error);
+        EXPECT_EQ(vxGetSoundExist(1), c.error == 0 ? 1 : 0);
+        if (c.error == 0) {
+            EXPECT_EQ(vxGetSoundFrequency(1), c.frequency);
+            vxDeleteSound(1);
+        }
+    }
+    vxErrorReset();
+    makeSound(1);
 }
 
 TEST_F(StartedCommands, ConeAnglesAreClampedBeforeTheEngine) {

@@ -7,6 +7,7 @@
 //   empty.wav     no bytes at all
 //   TONE.WAV      tone.wav under an upper-case extension
 //   noextension   tone.wav without an extension
+//   tone.oga      tone.ogg under the extension other systems give Ogg audio
 //   folder.wav/   a directory
 //   sinktone.wav  20 s, 1000 Hz, 44100 Hz 16-bit mono, for playing into a sink
 #include <sys/stat.h>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     const bool written = writeFile(folder + "tone.wav", wavFile) && writeFile(folder + "TONE.WAV", wavFile) &&
                          writeFile(folder + "noextension", wavFile) &&
                          writeFile(folder + "tone.ogg", encodeOgg(shortOgg)) &&
+                         writeFile(folder + "tone.oga", encodeOgg(shortOgg)) &&
                          writeFile(folder + "long.ogg", encodeOgg(longOgg)) &&
                          writeFile(folder + "tone.raw", tonePcm(550.0, 22050, 1, 16, 22050 / 4)) &&
                          writeFile(folder + "corrupt.ogg", noise) && writeFile(folder + "empty.wav", Bytes()) &&

@@ -8,12 +8,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "decoders/cfilesourcefactory.h"
+#include "decoders/crawaudiodecoderfactory.h"
 #include "decoders/cwavaudiodecoderfactory.h"
 #include "engine/audiomanager.h"
 #include "engine/soundfixture.h"
+#include "support/oggfixture.h"
 #include "support/wavwriter.h"
 
 namespace velvox {
@@ -231,7 +234,8 @@ TEST_F(ManagerTest, TheExtensionChoosesTheDecoderExactly) {
     EXPECT_EQ(manager->getAudioDecoderFactory("ogg"), &ogg) << "registering again replaces";
     EXPECT_EQ(manager->create("", names[0].c_str(), true), nullptr);
     EXPECT_EQ(ogg.calls, 1) << "the text after the last dot chooses the factory";
-    EXPECT_EQ(manager->create("", names[1].c_str(), true), nullptr) << "WAV is not wav";
+    EXPECT_EQ(manager->create("", names[1].c_str(), true), nullptr)
+        << "WAV is not wav, and the bytes are no sound the content check knows";
     EXPECT_EQ(manager->create("", names[2].c_str(), true), nullptr);
     EXPECT_EQ(wholeName.calls, 1) << "a name without a dot is its own extension";
     EXPECT_EQ(manager->create("", nullptr, true), nullptr);
@@ -249,6 +253,84 @@ TEST_F(ManagerTest, MemoryAndRawCreationNeedTheirFactories) {
     manager->registerAudioDecoder(getWavDecoderFactory(), "raw");
     EXPECT_EQ(manager->createFromRaw("", data, pcm.size(), 22050, Mono16), nullptr)
         << "only the raw factory can take a rate and format";
+}
+
+// Names from other systems: the extension has no decoder, so the first
+// bytes choose one; a decoder registered for the exact extension still wins.
+TEST_F(ManagerTest, TheContentChoosesTheDecoderWhenTheExtensionCannot) {
+    const std::string folder = "/tmp/velvox-content-" + std::to_string(getpid());
+    ASSERT_EQ(system(("mkdir -p " + folder).c_str()), 0);
+    velvox_test::WavLayout layout;
+    layout.sampleRate = 11025;
+    layout.samples = velvox_test::tonePcm(440.0, 11025, 1, 16, 1102);
+    const Bytes wav = velvox_test::makeWav(layout);
+    const Bytes ogg = velvox_test::encodeOgg({2, 32000, 0.1, {440.0}, 0.5});
+    const struct {
+        const char* name;
+        const Bytes* bytes;
+        int frequency;  // 0: no sound
+        AudioFormat format;
+    } cases[] = {
+        {"tone.wave", &wav, 11025, Mono16},   {"TONE.WAV", &wav, 11025, Mono16},  {"tone", &wav, 11025, Mono16},
+        {"tone.oga", &ogg, 32000, Stereo16},  {"TONE.OGG", &ogg, 32000, Stereo16}, {"music", &ogg, 32000, Stereo16},
+        {"tone.ogg", &wav, 11025, Mono16},    // the Ogg decoder refuses it, the WAV decoder takes it
+        {"tone.mp3", &ogg, 32000, Stereo16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name;
+        ASSERT_TRUE(velvox_test::writeFile(path, *c.bytes));
+        for (bool stream : {true, false}) {
+            IAudioSource* sound = manager->create("", path.c_str(), stream);
+            ASSERT_NE(sound, nullptr);
+            EXPECT_EQ(sound->getFrequency(), c.frequency);
+            EXPECT_EQ(sound->getFormat(), c.format);
+            EXPECT_NEAR(sound->getTotalTime(), 0.1, 0.01);
+            manager->release(sound);
+        }
+        const std::string extension = std::strrchr(c.name, '.') != nullptr ? std::strrchr(c.name, '.') + 1 : "";
+        IAudioSource* fromMemory = manager->createFromMemory(
+            "", reinterpret_cast<const char*>(c.bytes->data()), c.bytes->size(), extension.c_str());
+        ASSERT_NE(fromMemory, nullptr);
+        EXPECT_EQ(fromMemory->getFrequency(), c.frequency);
+        manager->release(fromMemory);
+    }
+
+    // The raw decoder registered for "oga" wins over the content.
+    manager->registerAudioDecoder(getRawDecoderFactory(), "oga");
+    IAudioSource* raw = manager->create("", (folder + "/tone.oga").c_str(), true);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->getFrequency(), 22050);
+    EXPECT_EQ(raw->getFormat(), Mono16);
+
+    // Only registered decoders take part.
+    manager->unregisterAudioDecoder("ogg");
+    EXPECT_EQ(manager->create("", (folder + "/music").c_str(), true), nullptr);
+    EXPECT_NE(manager->create("", (folder + "/tone").c_str(), true), nullptr);
+    EXPECT_EQ(system(("rm -rf " + folder).c_str()), 0);
+}
+
+// A raw sound states its own rate; one that no sound can play at is refused.
+TEST_F(ManagerTest, RawSoundsNeedARateTheyCanPlayAt) {
+    const Bytes pcm = tone(0.1);
+    const char* data = reinterpret_cast<const char*>(pcm.data());
+    const struct {
+        unsigned int frequency;
+        bool made;
+    } cases[] = {
+        {0, false},      {static_cast<unsigned int>(-1), false}, {static_cast<unsigned int>(-44100), false},
+        {192001, false}, {1u << 31, false},                      {1, true},
+        {8000, true},    {192000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frequency);
+        IAudioSource* sound = manager->createFromRaw("", data, pcm.size(), c.frequency, Mono16);
+        EXPECT_EQ(sound != nullptr, c.made);
+        if (sound != nullptr) {
+            EXPECT_EQ(sound->getFrequency(), static_cast<int>(c.frequency));
+            manager->release(sound);
+        }
+    }
 }
 
 TEST_F(ManagerTest, TheCallerMayFreeItsBlockAsSoonAsCreationReturns) {
