@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace velvox {
 
@@ -145,8 +146,14 @@ int16_t toSixteenBit(float value) {
 }  // namespace
 
 void cChannelDownmix::mix(const float* input, int frames, int16_t* output) const {
+    // The caller's buffer need not be aligned for 16-bit stores.
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(output);
+    auto put = [&bytes](int16_t sample) {
+        std::memcpy(bytes, &sample, sizeof sample);
+        bytes += sizeof sample;
+    };
     if (channelCount == 1) {
-        for (int frame = 0; frame < frames; ++frame) output[frame] = toSixteenBit(input[frame]);
+        for (int frame = 0; frame < frames; ++frame) put(toSixteenBit(input[frame]));
         return;
     }
     for (int frame = 0; frame < frames; ++frame, input += channelCount) {
@@ -156,8 +163,8 @@ void cChannelDownmix::mix(const float* input, int frames, int16_t* output) const
             leftSum += left[channel] * input[channel];
             rightSum += right[channel] * input[channel];
         }
-        *output++ = toSixteenBit(leftSum);
-        *output++ = toSixteenBit(rightSum);
+        put(toSixteenBit(leftSum));
+        put(toSixteenBit(rightSum));
     }
 }
 

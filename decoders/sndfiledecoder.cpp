@@ -114,8 +114,9 @@ int cSndfileDecoder::readAudioData(void* output, int amount) {
     const int frames = amount / outputFrameBytes();
     if (frames == 0) return 0;
     int16_t* samples = static_cast<int16_t*>(output);
-    const int got = throughFloat ? readThroughFloat(samples, frames)
-                            : static_cast<int>(sf_readf_short(file, samples, static_cast<sf_count_t>(frames)));
+    const int got = throughFloat
+                        ? readThroughFloat(samples, frames)
+                        : static_cast<int>(sf_readf_short(file, samples, static_cast<sf_count_t>(frames)));
     if (got <= 0) return 0;
     frame += got;
     return got * outputFrameBytes();
