@@ -10,6 +10,7 @@
 
 #include "decoderfixtures.h"
 #include "decoders/csndfileaudiodecoderfactory.h"
+#include "support/oggfixture.h"
 #include "support/signal.h"
 #include "support/sndfilefixture.h"
 
@@ -213,20 +214,19 @@ TEST(SndfileDecoder, SeeksLandOnAFrame) {
 struct DownmixCase {
     const char* name;
     int format;
-    std::vector<int> channelMap;  // written into the file when given
     // For each channel, in file order: 'L', 'R', 'B' (both) or '-' (dropped).
     const char* sides;
 };
 
 const DownmixCase kDownmixes[] = {
-    {"wav 3.0", SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}, "LRB"},
-    {"wav quad", SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}, "LRLR"},
-    {"wav 5.0", SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}, "LRBLR"},
-    {"wav 5.1", SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}, "LRB-LR"},
-    {"wav 6.1", SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}, "LRB-BLR"},
-    {"flac 7.1", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, {}, "LRB-LRLR"},
-    {"ogg vorbis 5.1", SF_FORMAT_OGG | SF_FORMAT_VORBIS, {}, "LBRLR-"},
-    {"ogg opus 5.1", SF_FORMAT_OGG | SF_FORMAT_OPUS, {}, "LBRLR-"},
+    {"wav 3.0", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "LRB"},
+    {"wav quad", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "LRLR"},
+    {"wav 5.0", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "LRBLR"},
+    {"wav 5.1", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "LRB-LR"},
+    {"wav 6.1", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "LRB-BLR"},
+    {"flac 7.1", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "LRB-LRLR"},
+    {"ogg vorbis 5.1", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "LBRLR-"},
+    {"ogg opus 5.1", SF_FORMAT_OGG | SF_FORMAT_OPUS, "LBRLR-"},
 };
 
 // Streams of 3 to 8 channels come out as stereo, each channel on its side,
@@ -243,8 +243,17 @@ TEST(SndfileDecoder, MoreChannelsFoldIntoStereo) {
         sound.seconds = 0.5;
         sound.frequencies.assign(frequencies, frequencies + channels);
         sound.amplitude = 0.3;
-        sound.channelMap = layout.channelMap;
-        const Bytes file = encodeWithSndfile(sound);
+        // libsndfile 1.2.0 leaks inside libvorbisenc when it writes Vorbis of
+        // more than two channels, so that stream comes from libvorbisenc
+        // directly; libsndfile still reads it.
+        OggLink link;
+        link.channels = static_cast<unsigned>(channels);
+        link.sampleRate = 48000;
+        link.seconds = sound.seconds;
+        link.frequencies = sound.frequencies;
+        link.amplitude = sound.amplitude;
+        const Bytes file = layout.format == (SF_FORMAT_OGG | SF_FORMAT_VORBIS) ? encodeOgg(link)
+                                                                                : encodeWithSndfile(sound);
         ASSERT_FALSE(file.empty());
         OpenSndfile open(file);
         ASSERT_TRUE(open.decoder->isValid());

@@ -52,10 +52,6 @@ Bytes encodeWithSndfile(const SndfileSound& sound) {
     info.format = sound.format;
     SNDFILE* file = sf_open(scratch.path().c_str(), SFM_WRITE, &info);
     if (file == nullptr) return {};
-    if (!sound.channelMap.empty()) {
-        std::vector<int> map = sound.channelMap;
-        sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int)));
-    }
     const auto frames = static_cast<size_t>(std::lround(sound.seconds * sound.sampleRate));
     std::vector<float> samples(frames * static_cast<size_t>(sound.channels));
     for (size_t frame = 0; frame < frames; ++frame) {

@@ -17,7 +17,6 @@ struct SndfileSound {
     double seconds = 0.3;
     std::vector<double> frequencies = {440.0};
     double amplitude = 0.5;
-    std::vector<int> channelMap;  // SF_CHANNEL_MAP_* roles written into the file, when given
 };
 
 // The file's bytes, written by libsndfile itself; empty when libsndfile
