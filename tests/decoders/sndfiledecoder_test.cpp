@@ -10,7 +10,6 @@
 
 #include "decoderfixtures.h"
 #include "decoders/csndfileaudiodecoderfactory.h"
-#include "support/oggfixture.h"
 #include "support/signal.h"
 #include "support/sndfilefixture.h"
 
@@ -243,17 +242,7 @@ TEST(SndfileDecoder, MoreChannelsFoldIntoStereo) {
         sound.seconds = 0.5;
         sound.frequencies.assign(frequencies, frequencies + channels);
         sound.amplitude = 0.3;
-        // libsndfile 1.2.0 leaks inside libvorbisenc when it writes Vorbis of
-        // more than two channels, so that stream comes from libvorbisenc
-        // directly; libsndfile still reads it.
-        OggLink link;
-        link.channels = static_cast<unsigned>(channels);
-        link.sampleRate = 48000;
-        link.seconds = sound.seconds;
-        link.frequencies = sound.frequencies;
-        link.amplitude = sound.amplitude;
-        const Bytes file = layout.format == (SF_FORMAT_OGG | SF_FORMAT_VORBIS) ? encodeOgg(link)
-                                                                                : encodeWithSndfile(sound);
+        const Bytes file = encodeWithSndfile(sound);
         ASSERT_FALSE(file.empty());
         OpenSndfile open(file);
         ASSERT_TRUE(open.decoder->isValid());
