@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace velvox {
 
@@ -46,9 +48,13 @@ inline void putSample(float value, unsigned char* target) {
     // NaN goes to the bottom, as it does in vorbisfile.
     if (!(scaled > -32768.f)) scaled = -32768.f;
     if (scaled > 32767.f) scaled = 32767.f;
-    const int sample = static_cast<int>((scaled + kRounder) - kRounder);
+    const auto sample = static_cast<int16_t>((scaled + kRounder) - kRounder);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(target, &sample, sizeof(sample));  // one store, wherever target is
+#else
     target[0] = static_cast<unsigned char>(sample & 0xFF);
     target[1] = static_cast<unsigned char>((sample >> 8) & 0xFF);
+#endif
 }
 constexpr int kBytesPerSample = 2;
 
