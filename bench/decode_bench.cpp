@@ -9,13 +9,15 @@
 // (over a streaming file source, as a sound plays it) and through a plain
 // ov_read loop, and reads the WAV through cWavDecoder::readAudioData and a
 // plain fread loop (of the whole file, and of the samples after the header),
-// all in 64 KiB requests. Each path runs at least
+// and a FLAC file of the same length through cSndfileDecoder::readAudioData
+// and a plain sf_readf_short loop, all in 64 KiB requests. Each path runs at least
 // REPETITIONS times and for about two seconds in all. Prints the best run of
 // each as MB/s of PCM and times real time, and the ratio of the decoder's
 // throughput to the plain loop's.
 #define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
+#include <sndfile.h>
 #include <stdlib.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,8 +30,10 @@
 
 #include "decoders/cfilesourcefactory.h"
 #include "decoders/coggaudiodecoderfactory.h"
+#include "decoders/csndfileaudiodecoderfactory.h"
 #include "decoders/cwavaudiodecoderfactory.h"
 #include "support/oggfixture.h"
+#include "support/sndfilefixture.h"
 #include "support/wavwriter.h"
 
 namespace {
@@ -70,6 +74,21 @@ long long plainVorbisfile(const std::string& path, std::vector<char>& buffer) {
         if (got > 0) total += got;
     }
     ov_clear(&file);
+    return total;
+}
+
+// libsndfile by itself, reading 16-bit frames into the same 64 KiB.
+long long plainSndfile(const std::string& path, std::vector<char>& buffer) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) return 0;
+    const sf_count_t frames = kRequest / (2 * info.channels);
+    long long total = 0;
+    sf_count_t got;
+    while ((got = sf_readf_short(file, reinterpret_cast<short*>(buffer.data()), frames)) > 0) {
+        total += got * 2 * info.channels;
+    }
+    sf_close(file);
     return total;
 }
 
@@ -173,6 +192,7 @@ int main(int argc, char** argv) {
     }
     const std::string oggPath = directory + "/bench.ogg";
     const std::string wavPath = directory + "/bench.wav";
+    const std::string flacPath = directory + "/bench.flac";
 
     std::printf("making %.0f s of %u Hz stereo sound...\n", kSeconds, kRate);
     velvox_test::OggLink link;
@@ -185,8 +205,15 @@ int main(int argc, char** argv) {
     wav.sampleRate = kRate;
     wav.channels = kChannels;
     wav.samples = velvox_test::tonePcm(440.0, kRate, kChannels, 16, static_cast<size_t>(kSeconds * kRate));
+    velvox_test::SndfileSound flac;
+    flac.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    flac.channels = kChannels;
+    flac.sampleRate = kRate;
+    flac.seconds = kSeconds;
+    flac.frequencies = {440.0, 659.3};
     if (!velvox_test::writeFile(oggPath, velvox_test::encodeOgg(link)) ||
-        !velvox_test::writeFile(wavPath, velvox_test::makeWav(wav))) {
+        !velvox_test::writeFile(wavPath, velvox_test::makeWav(wav)) ||
+        !velvox_test::writeFile(flacPath, velvox_test::encodeWithSndfile(flac))) {
         std::fprintf(stderr, "cannot write the sound files\n");
         std::filesystem::remove_all(directory);
         return 1;
@@ -204,6 +231,11 @@ int main(int argc, char** argv) {
                                   {"plain fread of the whole file", plainFread, kWavHeaderBytes},
                                   {"plain fread after the header", plainFreadAfterHeader, 0}},
                                  repetitions);
+    const bool flacSame = compare("FLAC through libsndfile, 64 KiB requests", flacPath,
+                                  {{"cSndfileDecoder::readAudioData",
+                                    std::bind(throughDecoder, velvox::getSndfileDecoderFactory(), _1, _2), 0},
+                                   {"plain sf_readf_short", plainSndfile, 0}},
+                                  repetitions);
     std::filesystem::remove_all(directory);
-    return oggSame && wavSame ? 0 : 1;
+    return oggSame && wavSame && flacSame ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "decoders/coggaudiodecoderfactory.h"
 #include "decoders/contentcheck.h"
 #include "decoders/crawaudiodecoderfactory.h"
+#include "decoders/csndfileaudiodecoderfactory.h"
 #include "decoders/cwavaudiodecoderfactory.h"
 #include "decoders/memorysource.h"
 #include "engine/audiomanager.h"
@@ -56,6 +57,9 @@ void cAudioManager::registerDefaultFactories() {
     registerAudioDecoder(getOggDecoderFactory(), "ogg");
     registerAudioDecoder(getWavDecoderFactory(), "wav");
     registerAudioDecoder(getRawDecoderFactory(), "raw");
+    for (const char* const* extension = kSndfileExtensions; *extension != nullptr; ++extension) {
+        registerAudioDecoder(getSndfileDecoderFactory(), *extension);
+    }
     registerDataSource(getFileSourceFactory(), "FileSystem", 0);
 }
 

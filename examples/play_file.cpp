@@ -2,8 +2,9 @@
 //
 //   play_file [--loop] [--wav OUTPUT.wav | --null] FILE
 //
-// FILE is a WAV (.wav), Ogg Vorbis (.ogg) or raw 22050 Hz 16-bit mono PCM
-// (.raw) file. The manager's update thread streams the sound; this program
+// FILE is a WAV (.wav), Ogg Vorbis (.ogg), raw 22050 Hz 16-bit mono PCM
+// (.raw) file, or one libsndfile reads (.flac, .opus, .mp3, .aiff, .au,
+// .caf, .w64). The manager's update thread streams the sound; this program
 // only shows the progress. --loop plays it over and over until Ctrl+C.
 // --wav writes the mix to a WAV file instead of the sound card (OpenAL Soft's
 // wave writer); --null mixes in real time and discards the result (OpenAL
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
         }
     }
     if (file == nullptr) {
-        std::fprintf(stderr, "usage: %s [--loop] [--wav OUTPUT.wav | --null] FILE(.wav|.ogg|.raw)\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--loop] [--wav OUTPUT.wav | --null] FILE(.wav|.ogg|.raw|.flac|.opus|.mp3|...)\n", argv[0]);
         return 2;
     }
     const std::string config = wavOutput != nullptr ? std::string("[general]\ndrivers = wave\n[wave]\nfile = ") + wavOutput + "\n"

@@ -1,13 +1,17 @@
 // Writes the seed corpus of the fuzz targets: small WAV files of every
-// accepted layout and a few broken ones, and small Ogg Vorbis streams.
+// accepted layout and a few broken ones, small Ogg Vorbis streams, and small
+// files of every format the libsndfile decoder reads, written by libsndfile.
 //
-//   fuzz_make_seeds CORPUS-DIRECTORY     (writes CORPUS/wav/* and CORPUS/ogg/*)
+//   fuzz_make_seeds CORPUS-DIRECTORY     (writes CORPUS/wav/*, CORPUS/ogg/* and CORPUS/sndfile/*)
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include <sndfile.h>
+
 #include "support/oggfixture.h"
+#include "support/sndfilefixture.h"
 #include "support/wavwriter.h"
 
 namespace {
@@ -101,6 +105,50 @@ bool writeOggSeeds(const std::filesystem::path& directory) {
     return ok;
 }
 
+// Short sounds, so that each run of the fuzzer decodes quickly.
+bool writeSndfileSeeds(const std::filesystem::path& directory) {
+    const struct {
+        const char* name;
+        int format;
+        int channels;
+        int sampleRate;
+    } seeds[] = {
+        {"mono.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000},
+        {"stereo24.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 8000},
+        {"six.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 6, 8000},
+        {"stereo.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 8000},
+        {"ulaw.aifc", SF_FORMAT_AIFF | SF_FORMAT_ULAW, 1, 8000},
+        {"mono.au", SF_FORMAT_AU | SF_FORMAT_PCM_16, 1, 8000},
+        {"stereo.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 2, 8000},
+        {"mono.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 1, 8000},
+        {"24bit.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 8000},
+        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 8000},
+        {"ima.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 8000},
+        {"msadpcm.wav", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 2, 8000},
+        {"alaw.wav", SF_FORMAT_WAV | SF_FORMAT_ALAW, 1, 8000},
+        {"extensible.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 4, 8000},
+        {"mono.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 1, 8000},
+        {"stereo.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 8000},
+        {"mono.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 8000},
+    };
+    bool ok = true;
+    for (const auto& seed : seeds) {
+        velvox_test::SndfileSound sound;
+        sound.format = seed.format;
+        sound.channels = seed.channels;
+        sound.sampleRate = seed.sampleRate;
+        sound.seconds = 0.05;
+        const Bytes bytes = velvox_test::encodeWithSndfile(sound);
+        if (bytes.empty()) {
+            std::fprintf(stderr, "libsndfile cannot write %s\n", seed.name);
+            ok = false;
+            continue;
+        }
+        ok &= write(directory, seed.name, bytes);
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +157,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path corpus(argv[1]);
-    const bool ok = writeWavSeeds(corpus / "wav") & writeOggSeeds(corpus / "ogg");
+    const bool ok =
+        writeWavSeeds(corpus / "wav") & writeOggSeeds(corpus / "ogg") & writeSndfileSeeds(corpus / "sndfile");
     return ok ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh test    the above plus the test tools and PulseAudio
 set -eu
 
-build_packages="g++ cmake ninja-build pkg-config libopenal-dev libvorbis-dev libffi-dev googletest libgtest-dev"
+build_packages="g++ cmake ninja-build pkg-config libopenal-dev libvorbis-dev libsndfile1-dev libffi-dev googletest libgtest-dev"
 test_packages="$build_packages pulseaudio pulseaudio-utils clang-14 libfuzzer-14-dev libclang-rt-14-dev binutils sox vorbis-tools"
 
 case "${1:-build}" in

@@ -13,6 +13,7 @@
 
 #include "decoders/cfilesourcefactory.h"
 #include "decoders/crawaudiodecoderfactory.h"
+#include "decoders/csndfileaudiodecoderfactory.h"
 #include "decoders/cwavaudiodecoderfactory.h"
 #include "engine/audiomanager.h"
 #include "engine/soundfixture.h"
@@ -39,6 +40,9 @@ TEST_F(NullOutput, AManagerMadeWithoutInitializingKnowsItsDevicesAndFactories) {
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
     EXPECT_GE(manager->getAvailableDeviceCount(), 1u);
     for (const char* extension : {"ogg", "wav", "raw"}) EXPECT_TRUE(manager->isAudioDecoderRegistered(extension));
+    for (const char* extension : {"flac", "opus", "mp3", "aif", "aiff", "aifc", "au", "caf", "w64"}) {
+        EXPECT_EQ(manager->getAudioDecoderFactory(extension), getSndfileDecoderFactory()) << extension;
+    }
     EXPECT_TRUE(manager->isDataSourceRegistered("FileSystem"));
     EXPECT_EQ(manager->create("", "/nonexistent.wav", true), nullptr) << "no sound before a device is open";
     const Bytes pcm = tone(0.1);
@@ -303,8 +307,12 @@ TEST_F(ManagerTest, TheContentChoosesTheDecoderWhenTheExtensionCannot) {
     EXPECT_EQ(raw->getFrequency(), 22050);
     EXPECT_EQ(raw->getFormat(), Mono16);
 
-    // Only registered decoders take part.
+    // Only registered decoders take part (libsndfile, which reads Ogg
+    // Vorbis too, is registered under its extensions).
     manager->unregisterAudioDecoder("ogg");
+    for (const char* const* extension = kSndfileExtensions; *extension != nullptr; ++extension) {
+        manager->unregisterAudioDecoder(*extension);
+    }
     EXPECT_EQ(manager->create("", (folder + "/music").c_str(), true), nullptr);
     EXPECT_NE(manager->create("", (folder + "/tone").c_str(), true), nullptr);
     EXPECT_EQ(system(("rm -rf " + folder).c_str()), 0);

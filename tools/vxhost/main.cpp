@@ -26,12 +26,18 @@ using namespace vxhost;
 
 namespace {
 
-// libvelvox.so in the folder of the running executable.
+// libvelvox.so in the folder of the running executable, as in the build
+// tree; failing that, the installed library, at its place relative to the
+// installed vxhost.
 std::string defaultLibraryPath() {
     std::error_code error;
     fs::path executable = fs::read_symlink("/proc/self/exe", error);
     if (error) return "libvelvox.so";
-    return (executable.parent_path() / "libvelvox.so").string();
+    const fs::path beside = executable.parent_path() / "libvelvox.so";
+#ifdef VXHOST_INSTALLED_LIBRARY
+    if (!fs::exists(beside, error)) return (executable.parent_path() / VXHOST_INSTALLED_LIBRARY).lexically_normal().string();
+#endif
+    return beside.string();
 }
 
 // A path given on the command line, made absolute so that it still holds
