@@ -71,9 +71,14 @@ VX_COMMAND void vxMakeSoundFromMemory(int32_t number, int64_t data, int64_t byte
     // host may reuse its memory at once. A negative size is no size.
     const char* bytes = reinterpret_cast<const char*>(static_cast<intptr_t>(data));
     const size_t length = byteCount > 0 ? static_cast<size_t>(byteCount) : 0;
-    IAudioSource* sound = state.manager->createFromRaw(kMemorySoundName, bytes, length,
-                                                       static_cast<unsigned int>(frequency),
-                                                       state.manager->toAudioFormat(formatCode));
+    // A block that holds a whole sound file (WAV, Ogg, FLAC, ...) plays as
+    // that file, found by its content; any other block is raw PCM at the
+    // given rate and format.
+    IAudioSource* sound = state.manager->createFromMemory(kMemorySoundName, bytes, length, "");
+    if (sound == nullptr) {
+        sound = state.manager->createFromRaw(kMemorySoundName, bytes, length, static_cast<unsigned int>(frequency),
+                                             state.manager->toAudioFormat(formatCode));
+    }
     occupy(slot, sound, kNoSoundFromData);
 }
 
