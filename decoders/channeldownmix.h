@@ -32,6 +32,11 @@ public:
     // 1 for a mono stream, 2 for every other.
     int outputChannels() const { return channelCount == 1 ? 1 : 2; }
 
+    // The share of a channel in the left and right output (for a mono
+    // stream, left is its only output).
+    float leftGain(int channel) const { return left[channel]; }
+    float rightGain(int channel) const { return right[channel]; }
+
     // Mixes frames of interleaved float samples (full scale 1.0) into
     // interleaved 16-bit samples of outputChannels(), clamping what a
     // louder-than-full-scale input would push past the 16-bit range.

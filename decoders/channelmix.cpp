@@ -6,36 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "decoders/channeldownmix.h"
+
 namespace velvox {
 
 namespace {
-
-constexpr float kMinus3dB = 0.70710678f;
-constexpr float kMinus6dB = 0.5f;
-
-// Left and right rows of the stereo downmix of 3 to 8 channels, in the
-// Vorbis channel order of each count, before scaling.
-struct Layout {
-    float left[8];
-    float right[8];
-};
-const Layout kLayouts[] = {
-    // 3: front left, centre, front right
-    {{1, kMinus3dB, 0}, {0, kMinus3dB, 1}},
-    // 4: front left, front right, rear left, rear right
-    {{1, 0, kMinus3dB, 0}, {0, 1, 0, kMinus3dB}},
-    // 5: front left, centre, front right, rear left, rear right
-    {{1, kMinus3dB, 0, kMinus3dB, 0}, {0, kMinus3dB, 1, 0, kMinus3dB}},
-    // 5.1: as 5, then LFE
-    {{1, kMinus3dB, 0, kMinus3dB, 0, 0}, {0, kMinus3dB, 1, 0, kMinus3dB, 0}},
-    // 6.1: front left, centre, front right, side left, side right, rear
-    // centre, LFE
-    {{1, kMinus3dB, 0, kMinus3dB, 0, kMinus6dB, 0}, {0, kMinus3dB, 1, 0, kMinus3dB, kMinus6dB, 0}},
-    // 7.1: front left, centre, front right, side left, side right, rear
-    // left, rear right, LFE
-    {{1, kMinus3dB, 0, kMinus3dB, 0, kMinus3dB, 0, 0}, {0, kMinus3dB, 1, 0, kMinus3dB, 0, kMinus3dB, 0}},
-};
-constexpr int kFirstLayoutChannels = 3;
 
 // The conversion vorbisfile's ov_read applies (scale by 2^15, round to
 // nearest with ties to even, clamp), so that unmixed output is bit for bit
@@ -66,17 +41,13 @@ cChannelMix::cChannelMix(int inputChannels, int outputChannels)
     float right[kMaxMixedChannels] = {};
     if (inputs == 1) {
         left[0] = right[0] = 1;
-    } else if (inputs == 2) {
-        left[0] = right[1] = 1;
     } else if (inputs <= kMaxMixedChannels) {
-        const Layout& layout = kLayouts[inputs - kFirstLayoutChannels];
-        float sum = 0;
-        for (int i = 0; i < inputs; ++i) sum += layout.left[i];
-        // Both rows add up to the same; scaled so that full scale on every
-        // input gives full scale out.
+        // The same fold as every other decoder's, for the Vorbis channel
+        // order of each count.
+        const cChannelDownmix fold(inputs, cChannelDownmix::Order::Vorbis);
         for (int i = 0; i < inputs; ++i) {
-            left[i] = layout.left[i] / sum;
-            right[i] = layout.right[i] / sum;
+            left[i] = fold.leftGain(i);
+            right[i] = fold.rightGain(i);
         }
     }
     // More than 8 channels have no order Vorbis defines: averaged (below).

@@ -7,12 +7,11 @@ namespace velvox {
 // Vorbis channel order) into interleaved 16-bit samples of one or two output
 // channels.
 //
-// More than two channels are mixed down with the usual coefficients: front
-// left and right as they are, centre and surrounds at -3 dB into both sides
-// or their own side, the rear centre of 6.1 at -6 dB into both, the LFE
-// channel left out. The coefficients of a layout are scaled together so that
-// no output can exceed full scale however loud every input is: a downmix
-// never clips. Mono goes to both sides of stereo; stereo to mono is the mean
+// More than two channels are mixed down with cChannelDownmix's coefficients
+// for the Vorbis channel order (front left and right as they are, centre and
+// surrounds at -3 dB, the rear centre of 6.1 at -6 dB into both sides, LFE
+// left out, scaled so that a downmix never clips); this class adds the
+// planar input and vorbisfile's exact sample conversion. Mono goes to both sides of stereo; stereo to mono is the mean
 // of the two.
 class cChannelMix {
 public:
