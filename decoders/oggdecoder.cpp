@@ -1,6 +1,9 @@
 #include "decoders/oggdecoder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 #include <cstdio>
 
 #include "decoders/narrowing.h"
@@ -78,6 +81,17 @@ cOggDecoder::cOggDecoder(IDataSource* source) : IAudioDecoder(source) {
     rate = info->rate;
     mix = cChannelMix(info->channels, outputChannels);
     measurePlayableLinks();
+    readLoopComments();
+}
+
+void cOggDecoder::readLoopComments() {
+    if (comment == nullptr || comment->user_comments == nullptr) return;
+    std::vector<std::string> comments;
+    for (int i = 0; i < comment->comments; ++i) {
+        if (comment->user_comments[i] == nullptr || comment->comment_lengths[i] < 0) continue;
+        comments.emplace_back(comment->user_comments[i], static_cast<size_t>(comment->comment_lengths[i]));
+    }
+    hasLoop = loopFromComments(comments, playableFrames, loopFrames);
 }
 
 // vorbisfile leaves the state cleared after a failed open, and the state
@@ -163,6 +177,29 @@ float cOggDecoder::getCurrentTime() {
 }
 
 int cOggDecoder::getCurrentPosition() { return valid ? outputSamples(ov_pcm_tell(&stream)) : 0; }
+
+int64_t cOggDecoder::currentFrame() { return valid ? std::clamp<ogg_int64_t>(ov_pcm_tell(&stream), 0, playableFrames) : 0; }
+
+// Sample-exact: vorbisfile decodes from the page before the frame and
+// drops what comes before it.
+bool cOggDecoder::seekFrame(int64_t frame) {
+    if (!isSeekingSupported()) return false;
+    if (ov_pcm_seek(&stream, std::clamp<ogg_int64_t>(frame, 0, playableFrames)) != 0) return false;
+    ended = false;
+    return true;
+}
+
+double cOggDecoder::timeOfFrame(int64_t frame) { return rate > 0 ? static_cast<double>(frame) / rate : 0.0; }
+
+int64_t cOggDecoder::frameAtTime(double seconds) {
+    if (!(seconds > 0.0) || rate <= 0) return 0;
+    return std::llround(std::min(seconds * rate, 9e15));
+}
+
+bool cOggDecoder::fileLoop(LoopFrames& loop) {
+    if (hasLoop) loop = loopFrames;
+    return hasLoop;
+}
 
 int cOggDecoder::getCurrentCompressedPosition() { return valid ? clampToInt(ov_raw_tell(&stream)) : 0; }
 

@@ -5,6 +5,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include "decoders/audiodecoderframes.h"
 #include "decoders/channelmix.h"
 #include "velvox/iaudiodecoder.h"
 #include "velvox/memoryoverride.h"
@@ -24,8 +25,9 @@ namespace velvox {
 // Positions come in two units: setPosition and getCurrentCompressedPosition
 // count bytes of the compressed stream, while getCurrentPosition and
 // getTotalSize count output samples over both output channels. Totals and
-// times cover the links that play.
-class cOggDecoder : public IAudioDecoder, public cMemoryOverride {
+// times cover the links that play. The comments LOOPSTART with LOOPLENGTH or
+// LOOPEND give the file's loop (looppoints.h).
+class cOggDecoder : public IAudioDecoder, public IAudioDecoderFrames, public cMemoryOverride {
 public:
     // Opens the stream; one that vorbisfile cannot open gives an invalid
     // decoder, which answers every query with 0, Mono8 or false.
@@ -48,7 +50,15 @@ public:
     int getCurrentPosition() override;
     int getCurrentCompressedPosition() override;
 
+    int64_t currentFrame() override;
+    bool seekFrame(int64_t frame) override;
+    int64_t totalFrames() override { return valid ? playableFrames : 0; }
+    double timeOfFrame(int64_t frame) override;
+    int64_t frameAtTime(double seconds) override;
+    bool fileLoop(LoopFrames& loop) override;
+
 private:
+    void readLoopComments();
     // Output samples over all output channels from a count of frames.
     int outputSamples(ogg_int64_t frames) const;
     // The links that play: those before the first whose rate differs from
@@ -71,6 +81,8 @@ private:
     // A link of another rate was reached: nothing more until a move.
     bool ended = false;
     cChannelMix mix{1, 1};
+    bool hasLoop = false;
+    LoopFrames loopFrames;
 };
 
 }  // namespace velvox

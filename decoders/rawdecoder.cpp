@@ -45,6 +45,26 @@ float cRawDecoder::getCurrentTime() { return timeAt(getCurrentPosition()); }
 
 int cRawDecoder::getCurrentPosition() { return dataSource != nullptr ? dataSource->getCurrentPos() : 0; }
 
+int64_t cRawDecoder::currentFrame() { return getCurrentPosition() / static_cast<int64_t>(bytesPerFrame(format)); }
+
+bool cRawDecoder::seekFrame(int64_t frame) {
+    const int64_t target = std::clamp<int64_t>(frame, 0, totalFrames()) * bytesPerFrame(format);
+    return setPosition(static_cast<int>(target), false);
+}
+
+int64_t cRawDecoder::totalFrames() { return getTotalSize() / static_cast<int64_t>(bytesPerFrame(format)); }
+
+double cRawDecoder::timeOfFrame(int64_t frame) {
+    const double rate = bytesPerSecond();
+    return rate != 0.0 ? static_cast<double>(frame * bytesPerFrame(format)) / rate : 0.0;
+}
+
+int64_t cRawDecoder::frameAtTime(double seconds) {
+    const double rate = static_cast<double>(static_cast<unsigned int>(frequency));
+    if (!(seconds > 0.0)) return 0;
+    return std::llround(std::min(seconds * rate, 9e15));
+}
+
 // The frequency counts as unsigned, as the creator hands it over.
 double cRawDecoder::bytesPerSecond() const {
     return static_cast<double>(static_cast<unsigned int>(frequency)) * bytesPerFrame(format);

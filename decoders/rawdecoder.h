@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decoders/audiodecoderframes.h"
 #include "velvox/iaudiodecoder.h"
 #include "velvox/memoryoverride.h"
 
@@ -9,7 +10,7 @@ namespace velvox {
 // format the creator states. Positions are byte offsets in the stream; moves
 // land on whole sample frames. The decoder hands on whatever the stream
 // delivers.
-class cRawDecoder : public IAudioDecoder, public cMemoryOverride {
+class cRawDecoder : public IAudioDecoder, public IAudioDecoderFrames, public cMemoryOverride {
 public:
     // The highest sample rate a raw sound may state.
     static constexpr int kMaxFrequency = 192000;
@@ -33,6 +34,14 @@ public:
     float getCurrentTime() override;
     int getCurrentPosition() override;
     int getCurrentCompressedPosition() override { return getCurrentPosition(); }
+
+    int64_t currentFrame() override;
+    bool seekFrame(int64_t frame) override;
+    int64_t totalFrames() override;
+    double timeOfFrame(int64_t frame) override;
+    int64_t frameAtTime(double seconds) override;
+    // Headerless PCM carries no loop.
+    bool fileLoop(LoopFrames&) override { return false; }
 
 private:
     // Stream bytes per second of sound; 0 when the frequency is 0.

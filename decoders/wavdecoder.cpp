@@ -7,7 +7,22 @@
 
 namespace velvox {
 
-cWavDecoder::cWavDecoder(IDataSource* stream) : IAudioDecoder(stream) { valid = parse(); }
+cWavDecoder::cWavDecoder(IDataSource* stream) : IAudioDecoder(stream) {
+    valid = parse();
+    if (valid) readSamplerLoop();
+}
+
+// Read once at opening; the stream is left at the start of the samples.
+void cWavDecoder::readSamplerLoop() {
+    constexpr uint32_t kLargestUsefulChunk = 4096;  // the header and the first loops
+    if (header.samplerOffset < 0) return;
+    unsigned char body[kLargestUsefulChunk];
+    const int size = static_cast<int>(std::min(header.samplerSize, kLargestUsefulChunk));
+    if (dataSource->seek(header.samplerOffset, false) && dataSource->read(body, size) == size) {
+        hasLoop = loopFromSamplerChunk(body, static_cast<size_t>(size), totalFrames(), loopFrames);
+    }
+    dataSource->seek(header.dataOffset, false);
+}
 
 bool cWavDecoder::parse() {
     if (!readWavHeader(dataSource, header)) return false;
@@ -69,6 +84,37 @@ float cWavDecoder::getCurrentTime() { return timeAt(getCurrentPosition()); }
 int cWavDecoder::getCurrentPosition() { return dataSource != nullptr ? dataSource->getCurrentPos() : 0; }
 
 int cWavDecoder::getCurrentCompressedPosition() { return getCurrentPosition(); }
+
+int64_t cWavDecoder::currentFrame() {
+    if (!valid) return 0;
+    return std::max<int64_t>(dataSource->getCurrentPos() - header.dataOffset, 0) / frameSize();
+}
+
+bool cWavDecoder::seekFrame(int64_t frame) {
+    if (!valid) return false;
+    const int64_t target = header.dataOffset + std::clamp<int64_t>(frame, 0, totalFrames()) * frameSize();
+    return dataSource->seek(static_cast<int>(target), false);
+}
+
+int64_t cWavDecoder::totalFrames() { return valid ? (dataEnd - header.dataOffset) / frameSize() : 0; }
+
+double cWavDecoder::timeOfFrame(int64_t frame) {
+    const int64_t rate = bytesPerSecond();
+    if (!valid || rate <= 0) return 0.0;
+    return static_cast<double>(header.dataOffset + frame * frameSize()) / static_cast<double>(rate);
+}
+
+int64_t cWavDecoder::frameAtTime(double seconds) {
+    if (!valid) return 0;
+    const double frames = (seconds * static_cast<double>(bytesPerSecond()) - header.dataOffset) / frameSize();
+    if (!(frames > 0.0)) return 0;
+    return std::llround(std::min(frames, 9e15));
+}
+
+bool cWavDecoder::fileLoop(LoopFrames& loop) {
+    if (hasLoop) loop = loopFrames;
+    return hasLoop;
+}
 
 int cWavDecoder::frameSize() const { return header.channels * (header.bitsPerSample / 8); }
 

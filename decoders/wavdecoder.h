@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "decoders/audiodecoderframes.h"
 #include "decoders/wavheader.h"
 #include "velvox/iaudiodecoder.h"
 #include "velvox/memoryoverride.h"
@@ -12,8 +13,9 @@ namespace velvox {
 // Positions are byte offsets in the stream, counted from the start of the
 // file, header included; reading and seeking keep within the data chunk.
 // Moves land on whole sample frames. The header is read by readWavHeader
-// (wavheader.h): any chunk layout, PCM or extensible PCM.
-class cWavDecoder : public IAudioDecoder, public cMemoryOverride {
+// (wavheader.h): any chunk layout, PCM or extensible PCM. The first loop of
+// a sampler ("smpl") chunk is the file's loop.
+class cWavDecoder : public IAudioDecoder, public IAudioDecoderFrames, public cMemoryOverride {
 public:
     // Parses the header; a stream it cannot use gives an invalid decoder. A
     // valid decoder is left at the start of the sample data.
@@ -33,7 +35,15 @@ public:
     int getCurrentPosition() override;
     int getCurrentCompressedPosition() override;
 
+    int64_t currentFrame() override;
+    bool seekFrame(int64_t frame) override;
+    int64_t totalFrames() override;
+    double timeOfFrame(int64_t frame) override;
+    int64_t frameAtTime(double seconds) override;
+    bool fileLoop(LoopFrames& loop) override;
+
 private:
+    void readSamplerLoop();
     bool parse();
     // Bytes of one sample frame (every channel's sample at one instant).
     int frameSize() const;
@@ -47,6 +57,8 @@ private:
     // chunk, or of the stream when the file is shorter than the chunk claims.
     int32_t dataEnd = 0;
     bool valid = false;
+    bool hasLoop = false;
+    LoopFrames loopFrames;
 };
 
 }  // namespace velvox

@@ -131,10 +131,19 @@ bool walkChunks(IDataSource* stream, WavHeader& header) {
     int64_t dataOffset = -1;
     uint32_t dataSize = 0;
     bool formatFound = false;
+    // Once the format and the data are known the header is complete; the
+    // walk goes on only to find a sampler chunk after the data, and a list
+    // that stops holding together there still leaves the header complete.
+    auto complete = [&] {
+        if (!formatFound || dataOffset < 0) return false;
+        header.dataOffset = static_cast<int32_t>(dataOffset);
+        header.dataSize = dataSize;
+        return true;
+    };
     while (position + kChunkHeaderSize <= size) {
         unsigned char chunk[kChunkHeaderSize];
         if (!seekTo(stream, position) || !readExactly(stream, chunk, kChunkHeaderSize) || !looksLikeTag(chunk)) {
-            return false;
+            return complete();
         }
         const uint32_t chunkSize = littleEndian(chunk + 4, 4);
         const int64_t body = position + kChunkHeaderSize;
@@ -144,19 +153,19 @@ bool walkChunks(IDataSource* stream, WavHeader& header) {
         } else if (std::memcmp(chunk, "data", 4) == 0 && dataOffset < 0) {
             dataOffset = body;
             dataSize = chunkSize;
-        }
-        if (formatFound && dataOffset >= 0) {
-            header.dataOffset = static_cast<int32_t>(dataOffset);
-            header.dataSize = dataSize;
-            return true;
+        } else if (std::memcmp(chunk, "smpl", 4) == 0 && header.samplerOffset < 0 && body + chunkSize <= size) {
+            header.samplerOffset = static_cast<int32_t>(body);
+            header.samplerSize = chunkSize;
         }
         int64_t next = body + chunkSize;
+        // A data chunk that claims more than the stream holds ends the list.
+        if (complete() && next >= size) return true;
         // The pad byte after an odd-sized chunk; some writers leave it out,
         // which shows as a chunk that starts one byte early.
         if ((chunkSize & 1) != 0 && chunkFitAt(stream, next + 1) >= chunkFitAt(stream, next)) ++next;
         position = next;
     }
-    return false;
+    return complete();
 }
 
 // Scans from offset 12 in steps of 4 bytes; on success the stream stands just

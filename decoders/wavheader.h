@@ -18,6 +18,10 @@ struct WavHeader {
     // length store 0xFFFFFFFF here.
     uint32_t dataSize = 0;
     int32_t dataOffset = 0;  // byte offset of the first sample in the stream
+    // The sampler ("smpl") chunk's body, where the chunk walk found one
+    // (it may stand before or after the data); -1 when none was found.
+    int32_t samplerOffset = -1;
+    uint32_t samplerSize = 0;
 };
 
 // Reads the header of a RIFF/WAVE stream. The chunk list is walked by its

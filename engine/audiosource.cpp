@@ -18,7 +18,7 @@ void dropErrors() { alGetError(); }
 }  // namespace
 
 cAudioSource::cAudioSource(IAudioDecoder* decoderToPlay, ALCcontext* openALContext, EFXFunctions* efxTable)
-    : context(openALContext), decoder(decoderToPlay), efx(efxTable) {
+    : context(openALContext), decoder(decoderToPlay), stream(decoderToPlay), efx(efxTable) {
     cContextScope scope(context);
     cScopedLock lock(mutex);
     if (decoder != nullptr) decoder->grab();
@@ -109,6 +109,7 @@ void cAudioSource::unqueueAllBuffers() {
         alSourceUnqueueBuffers(source, 1, &unqueued);
         dropErrors();
     }
+    queuedPositions.clear();
 }
 
 // The name goes back to OpenAL, which may give it to another sound at once:
@@ -135,35 +136,43 @@ void cAudioSource::freeOpenALObjects() {
     openALFreed = true;
 }
 
-bool cAudioSource::fill(ALuint buffer) {
+bool cAudioSource::fill(ALuint buffer, BufferPositions& positions) {
     if (decoder == nullptr) return false;
     const AudioFormat format = decoder->getFormat();
     const int frameBytes = static_cast<int>(bytesPerFrame(format));
+    positions = BufferPositions();
+    positions.firstFrame = stream.frame();
     // Decoded straight into the block that goes to OpenAL: no heap use per fill.
     alignas(4) char block[kFillBytes];
     int total = 0;
     int failures = 0;
-    // A looping stream that gives nothing right after a rewind (empty, or not
-    // rewindable) ends the fill instead of asking for ever.
-    bool rewoundSinceLastData = false;
+    // A looping stream that gives nothing right after a wrap (empty, or not
+    // movable) ends the fill instead of asking for ever.
+    bool wrappedSinceLastData = false;
+    auto wrap = [&] {
+        // A stream whose length is not a whole number of sample frames
+        // ends in a partial one: it is dropped, so the copy after the wrap
+        // starts on a whole frame and every sample keeps its bytes.
+        total -= total % frameBytes;
+        positions.noteWrap(total / frameBytes, stream.wrap());
+        wrappedSinceLastData = true;
+    };
     while (total < kFillBytes) {
-        const int wanted = kFillBytes - total;
-        const int got = decoder->readAudioData(block + total, wanted);
+        // A looping sound reads up to its loop end, then goes on at the loop
+        // start within the same buffer: the wrap is sample-exact, whatever
+        // the buffer boundaries.
+        const int wanted = isLooping() ? stream.bytesBeforeLoopEnd(kFillBytes - total, frameBytes) : kFillBytes - total;
+        const int got = wanted > 0 ? decoder->readAudioData(block + total, wanted) : 0;
         if (got > 0) {
             total += std::min(got, wanted);
-            rewoundSinceLastData = false;
+            wrappedSinceLastData = false;
         } else if (got < 0) {
             if (++failures >= kReadFailuresThatStop) {
                 stop();
                 break;
             }
-        } else if (isLooping() && !rewoundSinceLastData) {
-            // A stream whose length is not a whole number of sample frames
-            // ends in a partial one: it is dropped, so the copy after the
-            // rewind starts on a whole frame and every sample keeps its bytes.
-            total -= total % frameBytes;
-            decoder->setPosition(0, false);
-            rewoundSinceLastData = true;
+        } else if (isLooping() && !wrappedSinceLastData) {
+            wrap();
         } else {
             break;
         }
@@ -172,6 +181,7 @@ bool cAudioSource::fill(ALuint buffer) {
     // very end of a stream would make it refuse the whole block.
     total -= total % frameBytes;
     if (total <= 0) return false;
+    positions.frames = total / frameBytes;
     alBufferData(buffer, openALFormatOf(format), block, total, decoder->getFrequency());
     dropErrors();
     return true;
@@ -188,8 +198,12 @@ void cAudioSource::queueFromDecoder() {
     alSourcei(source, AL_BUFFER, 0);
     dropErrors();
     ALsizei queued = 0;
+    queuedPositions.clear();
     for (ALuint buffer : buffers) {
-        if (fill(buffer)) ++queued;
+        BufferPositions positions;
+        if (!fill(buffer, positions)) continue;
+        ++queued;
+        queuedPositions.push(positions);
     }
     // A fill that met its last decoder failure stopped the sound.
     if (sourceCreated) {
@@ -330,16 +344,61 @@ bool cAudioSource::update() {
         for (ALint i = 0; i < processed && sourceCreated; ++i) {
             ALuint buffer = 0;
             alSourceUnqueueBuffers(source, 1, &buffer);
-            active = fill(buffer);
+            queuedPositions.popFront();
+            BufferPositions positions;
+            active = fill(buffer, positions);
             // A fill that met its last decoder failure stopped the sound and
             // deleted its source: nothing is queued then.
-            if (active && sourceCreated) alSourceQueueBuffers(source, 1, &buffer);
+            if (active && sourceCreated) {
+                alSourceQueueBuffers(source, 1, &buffer);
+                queuedPositions.push(positions);
+            }
             dropErrors();
         }
         notify(&ISourceEventHandler::onUpdate);
     }
     recordEndIfRanDry();
     return active;
+}
+
+bool cAudioSource::setLoopPoints(const float& startSeconds, const float& endSeconds) {
+    cScopedLock lock(mutex);
+    return stream.setLoop(startSeconds, endSeconds);
+}
+
+void cAudioSource::clearLoopPoints() {
+    cScopedLock lock(mutex);
+    stream.clearLoop();
+}
+
+bool cAudioSource::getLoopPoints(float& startSeconds, float& endSeconds) {
+    cScopedLock lock(mutex);
+    return stream.loopSeconds(startSeconds, endSeconds);
+}
+
+bool cAudioSource::getFileLoopPoints(float& startSeconds, float& endSeconds) {
+    cScopedLock lock(mutex);
+    return stream.fileLoopSeconds(startSeconds, endSeconds);
+}
+
+// AL_SAMPLE_OFFSET counts from the first buffer still queued; the queue's
+// record turns it into the frame of the stream. A sound that is not playing
+// from its queue (none, run dry, or seeked while paused, so the queue will
+// be refilled) stands where its decoder stands.
+float cAudioSource::getPlaybackTime() {
+    cContextScope scope(context);
+    cScopedLock lock(mutex);
+    int64_t frame = stream.frame();
+    if (sourceCreated && !openALFreed && !refillOnResume) {
+        ALint state = 0, offset = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING || state == AL_PAUSED) {
+            alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+            queuedPositions.frameAt(offset, frame);
+        }
+        dropErrors();
+    }
+    return static_cast<float>(stream.timeOf(frame));
 }
 
 void cAudioSource::release() {

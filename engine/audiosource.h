@@ -8,7 +8,9 @@
 #include "effects/efxfunctions.h"
 #include "engine/contextscope.h"
 #include "engine/handlerlist.h"
+#include "engine/loopedstream.h"
 #include "engine/mutex.h"
+#include "engine/queuedpositions.h"
 #include "engine/sourceeffectbindings.h"
 #include "velvox/containers.h"
 #include "velvox/iaudiodecoder.h"
@@ -98,6 +100,12 @@ public:
     bool attachFilter(IFilter* filter) override;
     void removeFilter() override;
 
+    bool setLoopPoints(const float& startSeconds, const float& endSeconds) override;
+    void clearLoopPoints() override;
+    bool getLoopPoints(float& startSeconds, float& endSeconds) override;
+    bool getFileLoopPoints(float& startSeconds, float& endSeconds) override;
+    float getPlaybackTime() override;
+
     // The OpenAL names this sound uses (the source is 0 while none exists);
     // for tests and diagnostics.
     ALuint getOpenALSource() const { return sourceCreated ? source.load() : 0; }
@@ -109,7 +117,9 @@ private:
     void deleteOpenALSource();
     void unqueueAllBuffers();
     void freeOpenALObjects();
-    bool fill(ALuint buffer);
+    // Fills the buffer from the decoder and tells where its frames come
+    // from in the stream.
+    bool fill(ALuint buffer, BufferPositions& positions);
     // The OpenAL source while one is live, else 0: what the effect bindings
     // bind on.
     ALuint liveSource() const { return sourceCreated && !openALFreed ? source.load() : 0; }
@@ -154,6 +164,10 @@ private:
 
     ALint lastState = 0;
     IAudioDecoder* decoder;
+    // The decoder in frames, with the loop section; and where each queued
+    // buffer's frames lie in the stream. Both guarded by the sound's lock.
+    cLoopedStream stream;
+    cQueuedPositions queuedPositions;
     // Set by a seek while paused: the queue still holds the old position, so
     // the resume refills from the new one.
     bool refillOnResume = false;

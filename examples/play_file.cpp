@@ -5,7 +5,10 @@
 // FILE is a WAV (.wav), Ogg Vorbis (.ogg), raw 22050 Hz 16-bit mono PCM
 // (.raw) file, or one libsndfile reads (.flac, .opus, .mp3, .aiff, .au,
 // .caf, .w64). The manager's update thread streams the sound; this program
-// only shows the progress. --loop plays it over and over until Ctrl+C.
+// only shows the progress: the time of the sample being heard now. --loop
+// plays it over and over until Ctrl+C; a file that carries a loop section
+// (Ogg Vorbis LOOPSTART/LOOPLENGTH/LOOPEND comments, a WAV "smpl" chunk)
+// plays its intro once and then repeats the section.
 // --wav writes the mix to a WAV file instead of the sound card (OpenAL Soft's
 // wave writer); --null mixes in real time and discards the result (OpenAL
 // Soft's null output). When the default device cannot be opened, the program
@@ -104,17 +107,24 @@ int main(int argc, char** argv) {
     }
     std::printf("Playing %s: %s, %d Hz, %.2f s%s\n", file, formatName(sound->getFormat()), sound->getFrequency(),
                 sound->getTotalTime(), loop ? ", looping (Ctrl+C stops)" : "");
+    float loopStart = 0.0f, loopEnd = 0.0f;
+    if (sound->getFileLoopPoints(loopStart, loopEnd)) {
+        std::printf("The file's loop section: %.3f to %.3f s%s\n", loopStart, loopEnd,
+                    loop ? "" : " (plays straight through without --loop)");
+    }
     std::signal(SIGINT, onInterrupt);
     sound->setLooping(loop);
     sound->play(false);
 
     // The update thread streams and notices the end; here we only watch.
     while (!interrupted && !sound->isStopped()) {
-        std::printf("\r  %6.2f / %.2f s", sound->getCurrentTime(), sound->getTotalTime());
+        // The playback time, not the decoder's, which runs ahead by what is
+        // queued (about a second).
+        std::printf("\r  %6.2f / %.2f s", sound->getPlaybackTime(), sound->getTotalTime());
         std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::printf("\r  %6.2f / %.2f s\n%s\n", interrupted ? sound->getCurrentTime() : sound->getTotalTime(),
+    std::printf("\r  %6.2f / %.2f s\n%s\n", interrupted ? sound->getPlaybackTime() : sound->getTotalTime(),
                 sound->getTotalTime(), interrupted ? "Interrupted" : "Done");
     velvox::destroyAudioManager(manager);  // releases the sound; closes the WAV file
     if (wavOutput != nullptr) std::printf("Wrote the mix to %s\n", wavOutput);

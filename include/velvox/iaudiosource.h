@@ -92,6 +92,34 @@ public:
     virtual void removeEffect(unsigned int slot) = 0;
     virtual bool attachFilter(IFilter* filter) = 0;
     virtual void removeFilter() = 0;
+
+    // Added after every operation above, so none of them moved.
+
+    // The loop section of a looping sound, in seconds in the sound's own
+    // time base (that of getCurrentTime and seek). A sound whose file
+    // carries a loop (Ogg Vorbis comments LOOPSTART with LOOPLENGTH or
+    // LOOPEND, the first loop of a WAV "smpl" chunk) starts with that one.
+    // A looping sound plays from where it stands and, each time it reaches
+    // the loop end, goes on at the loop start without a gap; without a loop
+    // section the whole sound loops. Without looping a sound plays straight
+    // to its end. A section set while the sound plays applies from the next
+    // buffer refill. setLoopPoints refuses (false) a section that is empty,
+    // reversed or outside the sound, or a sound whose decoder cannot place
+    // sample frames exactly.
+    virtual bool setLoopPoints(const float& startSeconds, const float& endSeconds) = 0;
+    // Back to looping the whole sound.
+    virtual void clearLoopPoints() = 0;
+    // The section in force; false when the whole sound loops.
+    virtual bool getLoopPoints(float& startSeconds, float& endSeconds) = 0;
+    // The section the file carries; false when it carries none, or one that
+    // does not fit the sound.
+    virtual bool getFileLoopPoints(float& startSeconds, float& endSeconds) = 0;
+
+    // The time, in the same seconds, of the sample being played now: what
+    // OpenAL is mixing, not what the decoder has read ahead. Follows loop
+    // wraps, seeks and pauses; a sound that is not playing or paused gives
+    // where its next play starts.
+    virtual float getPlaybackTime() = 0;
 };
 
 }  // namespace velvox

@@ -144,6 +144,12 @@ TEST(InterfaceLayout, AudioSource) {
         OPERATION(IAudioSource, removeEffect),
         OPERATION(IAudioSource, attachFilter),
         OPERATION(IAudioSource, removeFilter),
+        // Added last: no earlier slot moved.
+        OPERATION(IAudioSource, setLoopPoints),
+        OPERATION(IAudioSource, clearLoopPoints),
+        OPERATION(IAudioSource, getLoopPoints),
+        OPERATION(IAudioSource, getFileLoopPoints),
+        OPERATION(IAudioSource, getPlaybackTime),
     });
 }
 

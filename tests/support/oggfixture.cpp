@@ -20,6 +20,7 @@ public:
         ready = vorbis_encode_init_vbr(&info, static_cast<long>(link.channels), static_cast<long>(link.sampleRate),
                                        link.quality) == 0;
         vorbis_comment_init(&comment);
+        for (const std::string& text : link.comments) vorbis_comment_add(&comment, text.c_str());
         if (!ready) return;
         vorbis_analysis_init(&dsp, &info);
         vorbis_block_init(&dsp, &block);
@@ -59,6 +60,10 @@ public:
             for (unsigned int c = 0; c < link.channels; ++c) {
                 const double frequency = link.frequencies[c % link.frequencies.size()];
                 for (int i = 0; i < frames; ++i) {
+                    if (link.signal) {
+                        channels[c][i] = static_cast<float>(link.signal(firstFrame + i));
+                        continue;
+                    }
                     const double t = static_cast<double>(firstFrame + i) / link.sampleRate;
                     channels[c][i] = static_cast<float>(link.amplitude * std::sin(2.0 * M_PI * frequency * t));
                 }

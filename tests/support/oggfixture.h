@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "support/wavwriter.h"
@@ -21,6 +23,11 @@ struct OggLink {
     // (vorbisfile skips the first link of a chain whose audio fits in a
     // single page); encoders writing files use 4096.
     int pageFill = 256;
+    // Comments ("NAME=value") written into the comment header.
+    std::vector<std::string> comments = {};
+    // When set, the samples of every channel instead of the tones: the value
+    // in [-1, 1] at a frame.
+    std::function<double(long frame)> signal = nullptr;
 };
 
 // Encodes one link with libvorbisenc; serial tells logical streams apart.

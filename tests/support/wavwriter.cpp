@@ -101,6 +101,19 @@ Bytes tonePcm(double frequency, uint32_t sampleRate, uint16_t channels, uint16_t
     return out;
 }
 
+Bytes samplerChunkBody(uint32_t loopStart, uint32_t loopEndInclusive, uint32_t loopCount) {
+    Bytes body;
+    // Manufacturer, product, sample period (22675 ns: 44.1 kHz), unity note
+    // 60, pitch fraction, SMPTE format and offset, loop count, sampler data.
+    const uint32_t fields[] = {0, 0, 22675, 60, 0, 0, 0, loopCount, 0};
+    for (uint32_t field : fields) putLittleEndian(body, field, 4);
+    if (loopCount == 0) return body;
+    // Cue id, type (forward), start, end, fraction, play count (for ever).
+    const uint32_t loop[] = {0, 0, loopStart, loopEndInclusive, 0, 0};
+    for (uint32_t field : loop) putLittleEndian(body, field, 4);
+    return body;
+}
+
 bool writeFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

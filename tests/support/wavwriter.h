@@ -55,6 +55,11 @@ constexpr uint16_t kExtensibleFormat = 0xFFFE;
 Bytes pcm16(const std::vector<int16_t>& samples);
 Bytes tonePcm(double frequency, uint32_t sampleRate, uint16_t channels, uint16_t bitsPerSample, size_t frames);
 
+// The body of a sampler ("smpl") chunk with one loop, or with the stated
+// loop count and no loop records (as a broken writer leaves it). The end
+// frame is inclusive, as the chunk stores it.
+Bytes samplerChunkBody(uint32_t loopStart, uint32_t loopEndInclusive, uint32_t loopCount = 1);
+
 // Writes bytes to a file; returns whether all of them were written.
 bool writeFile(const std::string& path, const Bytes& bytes);
 
