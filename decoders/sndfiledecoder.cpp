@@ -90,6 +90,34 @@ cSndfileDecoder::cSndfileDecoder(IDataSource* source) : IAudioDecoder(source) {
             SF_TRUE;
         throughFloat.emplace(info.channels, mapped ? roles : nullptr, usualOrder(info));
     }
+    readInstrumentLoop();
+}
+
+// libsndfile gives instrument loops with an exclusive end (it adds one to
+// the inclusive end of a WAV "smpl" loop), as LoopFrames counts them.
+void cSndfileDecoder::readInstrumentLoop() {
+    SF_INSTRUMENT instrument{};
+    if (sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) != SF_TRUE) return;
+    if (instrument.loop_count < 1) return;
+    const LoopFrames loop{instrument.loops[0].start, instrument.loops[0].end};
+    if (usableLoop(loop, info.frames)) instrumentLoop = loop;
+}
+
+bool cSndfileDecoder::fileLoop(LoopFrames& loop) {
+    if (!instrumentLoop) return false;
+    loop = *instrumentLoop;
+    return true;
+}
+
+double cSndfileDecoder::timeOfFrame(int64_t target) {
+    return isValid() ? static_cast<double>(target) / info.samplerate : 0.0;
+}
+
+int64_t cSndfileDecoder::frameAtTime(double seconds) {
+    if (!isValid()) return 0;
+    const double frames = std::floor(seconds * info.samplerate);
+    if (!(frames > 0.0)) return 0;
+    return static_cast<int64_t>(std::min(frames, static_cast<double>(info.frames)));
 }
 
 cSndfileDecoder::~cSndfileDecoder() {

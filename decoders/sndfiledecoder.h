@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "decoders/audiodecoderframes.h"
 #include "decoders/channeldownmix.h"
 #include "velvox/iaudiodecoder.h"
 #include "velvox/memoryoverride.h"
@@ -22,7 +23,9 @@ namespace velvox {
 // delivers, in bytes (frames x output channels x 2). A move by position or
 // by time lands on the start of a frame. The compressed size and position
 // are bytes of the data source: its size, and how far libsndfile has read.
-class cSndfileDecoder : public IAudioDecoder, public cMemoryOverride {
+// A loop that the file's instrument data carries (a WAV "smpl" chunk, AIFF
+// sustain-loop markers) is the file's loop section.
+class cSndfileDecoder : public IAudioDecoder, public IAudioDecoderFrames, public cMemoryOverride {
 public:
     // Opens the stream; one that libsndfile cannot open, or whose rate or
     // channel count no output could play, gives an invalid decoder, which
@@ -45,7 +48,16 @@ public:
     int getCurrentPosition() override;
     int getCurrentCompressedPosition() override;
 
+    int64_t currentFrame() override { return frame; }
+    bool seekFrame(int64_t target) override { return seekToFrame(static_cast<double>(target)); }
+    int64_t totalFrames() override { return isValid() ? info.frames : 0; }
+    double timeOfFrame(int64_t target) override;
+    int64_t frameAtTime(double seconds) override;
+    bool fileLoop(LoopFrames& loop) override;
+
 private:
+    void readInstrumentLoop();
+
     int outputChannels() const;
     int outputFrameBytes() const;
     int readThroughFloat(int16_t* output, int frames);
@@ -63,6 +75,8 @@ private:
     // samples, which libsndfile would hand out as shorts unscaled (or scaled
     // to the file's peak, which changes their level).
     std::optional<cChannelDownmix> throughFloat;
+    // The first loop of the file's instrument data, when it is usable.
+    std::optional<LoopFrames> instrumentLoop;
     float mixInput[kMixFrames * cChannelDownmix::kMaxChannels];
 };
 

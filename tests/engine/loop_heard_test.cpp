@@ -54,12 +54,24 @@ Bytes introLoopOutroPcm() {
     return velvox_test::pcm16(samples);
 }
 
+// The same sound in 24-bit samples, which the built-in WAV decoder leaves
+// to libsndfile.
+Bytes introLoopOutroPcm24() {
+    Bytes bytes;
+    for (long i = 0; i < kTotalFrames; ++i) {
+        const long sample = std::lround(introLoopOutro(i) * 8388607.0);
+        for (int shift : {0, 8, 16}) bytes.push_back(static_cast<unsigned char>((sample >> shift) & 0xFF));
+    }
+    return bytes;
+}
+
 struct LoopCase {
     const char* name;
     bool ogg;
     std::vector<std::string> comments;        // Ogg
     std::pair<uint32_t, uint32_t> samplerLoop;  // WAV: start, inclusive end
     bool loopsSection;                         // false: the whole sound loops
+    int bits = 16;                             // WAV: 24 goes through libsndfile
 };
 
 void PrintTo(const LoopCase& row, std::ostream* out) { *out << row.name; }
@@ -88,7 +100,8 @@ protected:
         } else {
             velvox_test::WavLayout layout;
             layout.sampleRate = kRate;
-            layout.samples = introLoopOutroPcm();
+            layout.bitsPerSample = static_cast<uint16_t>(row.bits);
+            layout.samples = row.bits == 24 ? introLoopOutroPcm24() : introLoopOutroPcm();
             layout.chunksAfterData.push_back(
                 {"smpl", velvox_test::samplerChunkBody(row.samplerLoop.first, row.samplerLoop.second)});
             soundPath += ".wav";
@@ -232,6 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"OggStartAndLength", true, {"LOOPSTART=6600", "LOOPLENGTH=4410"}, {}, true},
         LoopCase{"OggStartAndEnd", true, {"TITLE=theme", "LOOPSTART=6600", "LOOPEND=11010"}, {}, true},
         LoopCase{"WavSamplerChunk", false, {}, {kIntroFrames, kLoopEnd - 1}, true},
+        LoopCase{"Wav24BitSamplerChunkThroughLibsndfile", false, {}, {kIntroFrames, kLoopEnd - 1}, true, 24},
+        LoopCase{"Wav24BitEndBeforeStart", false, {}, {kLoopEnd, kIntroFrames}, false, 24},
         LoopCase{"OggStartBeyondTheEnd", true, {"LOOPSTART=99999", "LOOPLENGTH=4410"}, {}, false},
         LoopCase{"OggLengthZero", true, {"LOOPSTART=6600", "LOOPLENGTH=0"}, {}, false},
         LoopCase{"OggNotANumber", true, {"LOOPSTART=intro", "LOOPLENGTH=4410"}, {}, false},
