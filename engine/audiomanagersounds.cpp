@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "decoders/cfilesourcefactory.h"
 #include "decoders/coggaudiodecoderfactory.h"
@@ -71,6 +72,7 @@ IAudioSource* cAudioManager::adoptDecoder(IAudioDecoder* decoder, const char* na
     const cString key = keyOf(name);
     if (!key.empty()) soundsByName[key] = source;
     sources.push_back(source);
+    wakeManagerUpdates();
     return source;
 }
 
@@ -140,13 +142,29 @@ IAudioSource* cAudioManager::getSoundByName(const char* name) {
     return found != soundsByName.end() ? found->second : nullptr;
 }
 
-void cAudioManager::update() {
+void cAudioManager::update() { updateDueSounds(); }
+
+UpdateTime cAudioManager::updateDueSounds() {
     cScopedLock lock(mutex);
-    // Once per pass: the sounds' own scopes then find it current already.
-    cContextScope scope(context);
-    for (IAudioSource* source : sources) {
-        if (source->isValid()) source->update();
+    const UpdateTime now = UpdateClock::now();
+    const unsigned long long epoch = getEffectBindingEpoch();
+    const bool rebindAll = epoch != effectBindingEpochSeen;
+    effectBindingEpochSeen = epoch;
+    // Made current once, and only when a sound is serviced: the sounds' own
+    // scopes then find it current already.
+    std::optional<cContextScope> scope;
+    UpdateTime nextDue = kNothingDue;
+    for (cAudioSource* source : sources) {
+        UpdateTime due = source->getNextServiceTime();
+        const bool serviceNow = due <= now || (rebindAll && due != kNothingDue);
+        if (serviceNow && source->isValid()) {
+            if (!scope) scope.emplace(context);
+            source->update();
+            due = source->getNextServiceTime();
+        }
+        nextDue = std::min(nextDue, due);
     }
+    return nextDue;
 }
 
 void cAudioManager::release(IAudioSource* source) {
@@ -168,10 +186,10 @@ void cAudioManager::releaseAllSources() {
     cScopedLock lock(mutex);
     // Taken out of the lists before they are dropped, so a sound's
     // destructor never finds itself still listed.
-    cVector<IAudioSource*> dropping;
+    cVector<cAudioSource*> dropping;
     dropping.swap(sources);
     soundsByName.clear();
-    for (IAudioSource* source : dropping) {
+    for (cAudioSource* source : dropping) {
         if (source != nullptr) source->drop();
     }
 }
