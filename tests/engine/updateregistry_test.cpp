@@ -82,9 +82,18 @@ TEST(UpdateRegistry, UpdatesObjectsInPointerOrder) {
             return updateOrder.size() >= 12;
         }));
     }
-    // The first pass may have run before every object was in.
+    // The first passes may have run before every object was in (each enter
+    // wakes the thread): the full passes start at the first whole triple.
     std::lock_guard<std::mutex> lock(orderMutex);
-    for (size_t i = updateOrder.size() - 9; i + 3 <= updateOrder.size(); i += 3) {
+    size_t first = 0;
+    while (first + 3 <= updateOrder.size() &&
+           !(updateOrder[first] == &objects[0] && updateOrder[first + 1] == &objects[1] &&
+             updateOrder[first + 2] == &objects[2])) {
+        ++first;
+    }
+    ASSERT_LE(first, 3u) << "no pass over all three objects right after they entered";
+    ASSERT_GE(updateOrder.size() - first, 9u);
+    for (size_t i = first; i + 3 <= updateOrder.size(); i += 3) {
         EXPECT_EQ(updateOrder[i], &objects[0]);
         EXPECT_EQ(updateOrder[i + 1], &objects[1]);
         EXPECT_EQ(updateOrder[i + 2], &objects[2]);
