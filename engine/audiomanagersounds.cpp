@@ -164,7 +164,12 @@ UpdateTime cAudioManager::updateDueSounds() {
         }
         nextDue = std::min(nextDue, due);
     }
-    return nextDue;
+    // The next pass comes a little after the earliest due time, so the
+    // sounds due just after it are serviced in the same pass: with many
+    // streams that saves most wake-ups, and every playing stream has far
+    // more than this queued. Wake-ups (a play, a seek) still come at once.
+    constexpr std::chrono::milliseconds kGatherWindow{15};
+    return nextDue == kNothingDue ? kNothingDue : nextDue + kGatherWindow;
 }
 
 void cAudioManager::release(IAudioSource* source) {
