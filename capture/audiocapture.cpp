@@ -132,6 +132,20 @@ void cAudioCapture::updateCaptureBuffer(bool force) {
     signalEvent(&ICaptureEventHandler::onUpdate);
 }
 
+UpdateTime cAudioCapture::updateWhenDue() {
+    // Passes come this many times per half device buffer, so a fetch finds
+    // the buffer at most about (1 + 1 / kPassesPerHalfBuffer) / 2 full and
+    // a late pass still has room to spare.
+    constexpr double kPassesPerHalfBuffer = 4.0;
+    constexpr double kShortestWait = 0.001;
+    cScopedLock lock(mutex);
+    updateCaptureBuffer(false);
+    if (!capturing || captureDevice == nullptr || !ready || frequency == 0 || sampleSize == 0) return kNothingDue;
+    const double halfBufferSeconds = static_cast<double>(internalBufferSize / 2 / sampleSize) / frequency;
+    const double wait = std::max(halfBufferSeconds / kPassesPerHalfBuffer, kShortestWait);
+    return UpdateClock::now() + std::chrono::duration_cast<UpdateClock::duration>(std::chrono::duration<double>(wait));
+}
+
 void cAudioCapture::shutdown() {
     cScopedLock lock(mutex);
     closeDevice();
@@ -181,6 +195,7 @@ bool cAudioCapture::beginCapture() {
     if (captureDevice != nullptr && ready) {
         alcCaptureStart(captureDevice);
         capturing = true;
+        wakeCaptureUpdates();
         signalEvent(&ICaptureEventHandler::onBeginCapture);
     }
     checkError();

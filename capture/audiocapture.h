@@ -5,6 +5,7 @@
 
 #include "engine/handlerlist.h"
 #include "engine/mutex.h"
+#include "engine/updateschedule.h"
 #include "velvox/containers.h"
 #include "velvox/iaudiocapture.h"
 #include "velvox/memoryoverride.h"
@@ -47,6 +48,13 @@ public:
     void registerEventHandler(ICaptureEventHandler* handler) override;
     void unregisterEventHandler(ICaptureEventHandler* handler) override;
     void unregisterAllEventHandlers() override;
+
+    // One pass of the capture update thread: fetches the waiting samples
+    // when more than half of the device buffer holds them, and returns when
+    // the next pass is due: while capturing, a fraction of the time that
+    // half a device buffer takes to fill; otherwise never (beginCapture
+    // wakes the thread).
+    UpdateTime updateWhenDue();
 
     // The open OpenAL capture device, or null; for tests and diagnostics.
     ALCdevice* getOpenALDevice() const { return captureDevice; }

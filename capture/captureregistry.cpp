@@ -5,7 +5,10 @@ namespace velvox {
 
 namespace {
 
-void updateCapture(void* capture) { static_cast<IAudioCapture*>(capture)->updateCaptureBuffer(false); }
+// The registry holds every capture object as its IAudioCapture pointer.
+UpdateTime updateCapture(void* capture) {
+    return static_cast<cAudioCapture*>(static_cast<IAudioCapture*>(capture))->updateWhenDue();
+}
 
 // Made when the library is loaded; its destruction stops the capture update
 // thread and waits for it.
@@ -28,5 +31,9 @@ void destroyAudioCapture(IAudioCapture* capture) {
 }
 
 bool isAudioCaptureThreadRunning() { return captureRegistry.isRunning(); }
+
+void wakeCaptureUpdates() { captureRegistry.wake(); }
+
+unsigned long long getCaptureUpdatePassCount() { return captureRegistry.getPassCount(); }
 
 }  // namespace velvox

@@ -1,5 +1,7 @@
 #include "effects/effect.h"
 
+#include "engine/updateschedule.h"
+
 #include "effects/alerror.h"
 #include "effects/efxtypemapping.h"
 
@@ -107,6 +109,7 @@ void cEffect::removeFilter() {
     // Nothing is written, but the sources that send here bind the send
     // again, without the filter.
     ++changeCount;
+    noteEffectBindingChange();
 }
 
 void cEffect::releaseFilter() {
@@ -158,6 +161,8 @@ bool cEffect::setEAXReverbPreset(const EAXReverbPreset& preset) {
 bool cEffect::updateEffect() {
     ++lastUpdated;
     ++changeCount;
+    // The sounds that send here bind the send again on the next manager pass.
+    noteEffectBindingChange();
     const ALenum openALType = toOpenALEffectType(type);
     if (!canUseEFX() || slotName.get() == 0 || effectName.get() == 0) return false;
 

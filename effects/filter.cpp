@@ -1,5 +1,7 @@
 #include "effects/filter.h"
 
+#include "engine/updateschedule.h"
+
 #include "effects/alerror.h"
 #include "effects/efxtypemapping.h"
 
@@ -46,6 +48,8 @@ bool cFilter::updateFilter() {
     // Raised once the writes are done: a source that binds the filter and
     // records this count has copied every one of them.
     changeCount.fetch_add(1, std::memory_order_acq_rel);
+    // The sounds that hold it bind it again on the next manager pass.
+    noteEffectBindingChange();
     return written;
 }
 

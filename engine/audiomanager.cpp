@@ -1,5 +1,6 @@
 #include "engine/audiomanager.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/contextscope.h"
@@ -10,11 +11,16 @@ namespace velvox {
 
 namespace {
 
-void updateManager(void* manager) { static_cast<IAudioManager*>(manager)->update(); }
+// The registry holds every manager as its IAudioManager pointer.
+UpdateTime updateManager(void* manager) {
+    return static_cast<cAudioManager*>(static_cast<IAudioManager*>(manager))->updateDueSounds();
+}
 
 // Made when the library is loaded; its destruction stops the manager update
 // thread and waits for it.
 cUpdateRegistry managerRegistry(updateManager, "vx-manager");
+
+std::atomic<unsigned long long> effectBindingEpoch{0};
 
 const char* textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
@@ -43,6 +49,17 @@ void destroyAudioManager(IAudioManager* manager) {
 }
 
 bool isAudioManagerThreadRunning() { return managerRegistry.isRunning(); }
+
+void wakeManagerUpdates() { managerRegistry.wake(); }
+
+void noteEffectBindingChange() {
+    effectBindingEpoch.fetch_add(1, std::memory_order_acq_rel);
+    managerRegistry.wake();
+}
+
+unsigned long long getEffectBindingEpoch() { return effectBindingEpoch.load(std::memory_order_acquire); }
+
+unsigned long long getManagerUpdatePassCount() { return managerRegistry.getPassCount(); }
 
 AudioFormat cAudioManager::toAudioFormat(int value) {
     return value >= Mono8 && value <= Stereo16 ? static_cast<AudioFormat>(value) : Mono8;

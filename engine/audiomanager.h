@@ -9,6 +9,7 @@
 #include "engine/handlerlist.h"
 #include "engine/listener.h"
 #include "engine/mutex.h"
+#include "engine/updateschedule.h"
 #include "velvox/containers.h"
 #include "velvox/iaudiodecoder.h"
 #include "velvox/iaudiomanager.h"
@@ -19,6 +20,8 @@ namespace velvox {
 // Owns one OpenAL output device and context, the listener, the effects object
 // and every sound it makes. Device, context and feature probes live in
 // audiomanager.cpp; sound creation and the registries in audiomanagersounds.cpp.
+class cAudioSource;
+
 class cAudioManager : public IAudioManager, public cMemoryOverride {
 public:
     static constexpr unsigned int kSourceProbeLimit = 1024;
@@ -91,6 +94,12 @@ public:
     IAudioEffects* getEffects() override { return &effects; }
     bool isDeviceLost() override;
 
+    // One pass of the update thread: services the sounds that are due (and,
+    // after a filter or effect changed, every streaming sound, so each binds
+    // what changed) and returns when the next one is due. Sounds due later,
+    // paused, ended or stopped are passed over without their lock.
+    UpdateTime updateDueSounds();
+
     // Reads the playback device list once; createAudioManager calls it.
     void enumerateDevices();
     // Registers the built-in decoders and the file data source.
@@ -140,7 +149,9 @@ private:
     int distanceModel = 0;
 
     cMap<cString, IAudioSource*> soundsByName;
-    cVector<IAudioSource*> sources;
+    cVector<cAudioSource*> sources;
+    // The filter and effect change epoch the last pass has seen.
+    unsigned long long effectBindingEpochSeen = 0;
     cMap<cString, IAudioDecoderFactory*> decoderFactories;
     cMap<cString, IDataSourceFactory*> dataSourceFactories;
     cVector<PriorityEntry> dataSourcePriorities;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "decoders/cfilesourcefactory.h"
 #include "decoders/coggaudiodecoderfactory.h"
@@ -75,6 +76,7 @@ IAudioSource* cAudioManager::adoptDecoder(IAudioDecoder* decoder, const char* na
     const cString key = keyOf(name);
     if (!key.empty()) soundsByName[key] = source;
     sources.push_back(source);
+    wakeManagerUpdates();
     return source;
 }
 
@@ -144,13 +146,34 @@ IAudioSource* cAudioManager::getSoundByName(const char* name) {
     return found != soundsByName.end() ? found->second : nullptr;
 }
 
-void cAudioManager::update() {
+void cAudioManager::update() { updateDueSounds(); }
+
+UpdateTime cAudioManager::updateDueSounds() {
     cScopedLock lock(mutex);
-    // Once per pass: the sounds' own scopes then find it current already.
-    cContextScope scope(context);
-    for (IAudioSource* source : sources) {
-        if (source->isValid()) source->update();
+    const UpdateTime now = UpdateClock::now();
+    const unsigned long long epoch = getEffectBindingEpoch();
+    const bool rebindAll = epoch != effectBindingEpochSeen;
+    effectBindingEpochSeen = epoch;
+    // Made current once, and only when a sound is serviced: the sounds' own
+    // scopes then find it current already.
+    std::optional<cContextScope> scope;
+    UpdateTime nextDue = kNothingDue;
+    for (cAudioSource* source : sources) {
+        UpdateTime due = source->getNextServiceTime();
+        const bool serviceNow = due <= now || (rebindAll && due != kNothingDue);
+        if (serviceNow && source->isValid()) {
+            if (!scope) scope.emplace(context);
+            source->update();
+            due = source->getNextServiceTime();
+        }
+        nextDue = std::min(nextDue, due);
     }
+    // The next pass comes a little after the earliest due time, so the
+    // sounds due just after it are serviced in the same pass: with many
+    // streams that saves most wake-ups, and every playing stream has far
+    // more than this queued. Wake-ups (a play, a seek) still come at once.
+    constexpr std::chrono::milliseconds kGatherWindow{15};
+    return nextDue == kNothingDue ? kNothingDue : nextDue + kGatherWindow;
 }
 
 void cAudioManager::release(IAudioSource* source) {
@@ -172,10 +195,10 @@ void cAudioManager::releaseAllSources() {
     cScopedLock lock(mutex);
     // Taken out of the lists before they are dropped, so a sound's
     // destructor never finds itself still listed.
-    cVector<IAudioSource*> dropping;
+    cVector<cAudioSource*> dropping;
     dropping.swap(sources);
     soundsByName.clear();
-    for (IAudioSource* source : dropping) {
+    for (cAudioSource* source : dropping) {
         if (source != nullptr) source->drop();
     }
 }

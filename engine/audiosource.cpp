@@ -208,6 +208,7 @@ void cAudioSource::queueFromDecoder() {
     // A fill that met its last decoder failure stopped the sound.
     if (sourceCreated) {
         alSourceQueueBuffers(source, queued, buffers);
+        tailBuffer = queued > 0 ? buffers[queued - 1] : 0;
         dropErrors();
     }
 }
@@ -239,6 +240,7 @@ bool cAudioSource::play(bool relative) {
         effectBindings.rebindIfChanged(liveSource());
         notify(&ISourceEventHandler::onPlay);
         lastState = AL_PLAYING;
+        scheduleService(kDueNow);
         return true;
     }
     // A sound that has just run dry replays from its start, even before the
@@ -259,6 +261,7 @@ bool cAudioSource::play(bool relative) {
     dropErrors();
     notify(&ISourceEventHandler::onPlay);
     lastState = AL_PLAYING;
+    scheduleService(kDueNow);
     return true;
 }
 
@@ -270,6 +273,7 @@ void cAudioSource::pause() {
     dropErrors();
     notify(&ISourceEventHandler::onPause);
     lastState = AL_PAUSED;
+    scheduleService(kNothingDue);
 }
 
 void cAudioSource::stop() {
@@ -281,11 +285,13 @@ void cAudioSource::stop() {
     dropErrors();
     notify(&ISourceEventHandler::onStop);
     lastState = AL_STOPPED;
+    scheduleService(kNothingDue);
 }
 
 void cAudioSource::setLooping(const bool& shouldLoop) {
     cScopedLock lock(mutex);
     looping = shouldLoop;
+    scheduleService(kDueNow);
 }
 
 bool cAudioSource::seek(const float& seconds, bool relative) {
@@ -296,6 +302,7 @@ bool cAudioSource::seek(const float& seconds, bool relative) {
     // rewinds it) does not undo the seek.
     recordEndIfRanDry();
     if (!decoder->seek(seconds, relative)) return false;
+    scheduleService(kDueNow);
     if (!sourceCreated || openALFreed) return true;
     if (isPaused()) {
         refillOnResume = true;
@@ -339,8 +346,15 @@ bool cAudioSource::update() {
         // Changes of the attached filter and effects reach the source here, at
         // the latest: bound again only when their change counts moved.
         effectBindings.rebindIfChanged(liveSource());
+        // A stopped source counts every queued buffer as processed: refilling
+        // it would stream on unheard (a looping sound that starved, for ever).
+        // It ends below like a finished sound.
         ALint processed = 0;
-        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+        if (sourceStateIs(AL_STOPPED)) {
+            active = false;  // nothing more of it will play
+        } else {
+            alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+        }
         for (ALint i = 0; i < processed && sourceCreated; ++i) {
             ALuint buffer = 0;
             alSourceUnqueueBuffers(source, 1, &buffer);
@@ -352,12 +366,14 @@ bool cAudioSource::update() {
             if (active && sourceCreated) {
                 alSourceQueueBuffers(source, 1, &buffer);
                 queuedPositions.push(positions);
+                tailBuffer = buffer;
             }
             dropErrors();
         }
         notify(&ISourceEventHandler::onUpdate);
     }
     recordEndIfRanDry();
+    nextServiceAt = nextServiceFromQueue();
     return active;
 }
 
@@ -405,6 +421,7 @@ void cAudioSource::release() {
     cContextScope scope(context);
     cScopedLock lock(mutex);
     freeOpenALObjects();
+    scheduleService(kNothingDue);
     notify(&ISourceEventHandler::onRelease);
 }
 
@@ -432,6 +449,7 @@ bool cAudioSource::attachEffect(unsigned int slot, IEffect* effect) {
     cScopedLock lock(mutex);
     if (slot >= maxEffectSlots) return false;
     effectBindings.setEffect(slot, effect, liveSource());
+    scheduleService(kDueNow);
     return true;
 }
 
@@ -440,12 +458,14 @@ void cAudioSource::removeEffect(unsigned int slot) {
     cScopedLock lock(mutex);
     if (slot >= maxEffectSlots) return;
     effectBindings.setEffect(slot, nullptr, liveSource());
+    scheduleService(kDueNow);
 }
 
 bool cAudioSource::attachFilter(IFilter* newFilter) {
     cContextScope scope(context);
     cScopedLock lock(mutex);
     effectBindings.setFilter(newFilter, liveSource());
+    scheduleService(kDueNow);
     return true;
 }
 
@@ -453,6 +473,7 @@ void cAudioSource::removeFilter() {
     cContextScope scope(context);
     cScopedLock lock(mutex);
     effectBindings.setFilter(nullptr, liveSource());
+    scheduleService(kDueNow);
 }
 
 // Spatial and mix properties: stored always, passed on while the OpenAL
@@ -490,7 +511,11 @@ void cAudioSource::setStrength(const float& value) {
 
 void cAudioSource::setMinDistance(const float& value) { setFloatProperty(AL_REFERENCE_DISTANCE, value, minDistance); }
 void cAudioSource::setMaxDistance(const float& value) { setFloatProperty(AL_MAX_DISTANCE, value, maxDistance); }
-void cAudioSource::setPitch(const float& value) { setFloatProperty(AL_PITCH, value, pitch); }
+// The pitch sets how fast the queue drains: the next service is planned anew.
+void cAudioSource::setPitch(const float& value) {
+    setFloatProperty(AL_PITCH, value, pitch);
+    scheduleService(kDueNow);
+}
 void cAudioSource::setVolume(const float& value) { setFloatProperty(AL_GAIN, value, volume); }
 void cAudioSource::setMinVolume(const float& value) { setFloatProperty(AL_MIN_GAIN, value, minVolume); }
 void cAudioSource::setMaxVolume(const float& value) { setFloatProperty(AL_MAX_GAIN, value, maxVolume); }

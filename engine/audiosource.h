@@ -12,6 +12,7 @@
 #include "engine/mutex.h"
 #include "engine/queuedpositions.h"
 #include "engine/sourceeffectbindings.h"
+#include "engine/updateschedule.h"
 #include "velvox/containers.h"
 #include "velvox/iaudiodecoder.h"
 #include "velvox/iaudiosource.h"
@@ -111,6 +112,12 @@ public:
     ALuint getOpenALSource() const { return sourceCreated ? source.load() : 0; }
     ALuint getOpenALBuffer(int index) const { return buffers[index]; }
 
+    // When the manager's update pass must next service this sound, read
+    // without the lock: set by update from what is queued and the pitch, to
+    // now by the operations that change what the stream needs, and to
+    // kNothingDue while the sound is not playing.
+    UpdateTime getNextServiceTime() const { return nextServiceAt.load(std::memory_order_acquire); }
+
 private:
     bool sourceStateIs(ALint state);
     bool createOpenALSource(bool relative);
@@ -125,6 +132,10 @@ private:
     ALuint liveSource() const { return sourceCreated && !openALFreed ? source.load() : 0; }
     void queueFromDecoder();
     void recordEndIfRanDry();
+    // Sets the next service time and wakes the manager thread to heed it.
+    void scheduleService(UpdateTime due);
+    // When the sound next needs a pass, from its OpenAL source's queue.
+    UpdateTime nextServiceFromQueue();
     void notify(cHandlerList<ISourceEventHandler>::Event event);
     void setFloatProperty(ALenum parameter, float value, float& field);
     void setVectorProperty(ALenum parameter, const cVector3& value, cVector3& field);
@@ -179,6 +190,10 @@ private:
     // given of them; guarded by the sound's lock.
     cSourceEffectBindings effectBindings;
     unsigned int maxEffectSlots = 0;
+    std::atomic<UpdateTime> nextServiceAt{kNothingDue};
+    // The buffer queued last (0 before the first): the only one that may
+    // hold less than a full fill, which the service planning needs to know.
+    ALuint tailBuffer = 0;
 };
 
 }  // namespace velvox

@@ -1,7 +1,5 @@
 #include "engine/thread.h"
 
-#include <time.h>
-
 #include "velvox/imemoryprovider.h"
 
 namespace velvox {
@@ -44,11 +42,6 @@ int startThread(ThreadRoutine routine, void* argument) {
     if (!startJoinableThread(routine, argument, &handle)) return 1;
     pthread_detach(handle);
     return 0;
-}
-
-void sleepOneMillisecond() {
-    timespec period{0, 1000000};
-    nanosleep(&period, nullptr);
 }
 
 }  // namespace velvox

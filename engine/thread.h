@@ -15,7 +15,4 @@ int startThread(ThreadRoutine routine, void* argument);
 bool startJoinableThread(ThreadRoutine routine, void* argument, pthread_t* handle);
 void joinThread(pthread_t handle);
 
-// Sleeps about one millisecond: the period of the update threads.
-void sleepOneMillisecond();
-
 }  // namespace velvox

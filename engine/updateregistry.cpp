@@ -1,5 +1,7 @@
 #include "engine/updateregistry.h"
 
+#include <algorithm>
+
 #include "engine/thread.h"
 
 namespace velvox {
@@ -16,12 +18,16 @@ cUpdateRegistry::~cUpdateRegistry() {
         last = thread;
         threadStarted = false;
     }
+    wakeSignal.notify();
     if (mustJoin) joinThread(last);
 }
 
 void cUpdateRegistry::enter(void* object) {
     cScopedLock lock(mutex);
     objects.insert(object);
+    // The new object gets a pass at once, and a thread that found the set
+    // empty goes on.
+    wakeSignal.notify();
     if (running || objects.empty()) return;
     if (threadInLoop) {
         // The thread has not yet seen the set go empty: it reads the flag under
@@ -40,7 +46,10 @@ void cUpdateRegistry::enter(void* object) {
 void cUpdateRegistry::leave(void* object) {
     cScopedLock lock(mutex);
     objects.erase(object);
-    if (running && objects.empty()) running = false;
+    if (running && objects.empty()) {
+        running = false;
+        wakeSignal.notify();  // so the thread sees it now, not at its next deadline
+    }
 }
 
 unsigned int cUpdateRegistry::threadMain(void* registry) {
@@ -51,6 +60,7 @@ unsigned int cUpdateRegistry::threadMain(void* registry) {
 void cUpdateRegistry::runPasses() {
     pthread_setname_np(pthread_self(), threadName);
     for (;;) {
+        UpdateTime due = kNothingDue;
         {
             // The flag is tested under the mutex so that an enter racing with
             // the thread's exit either keeps this thread or starts a new one,
@@ -60,9 +70,13 @@ void cUpdateRegistry::runPasses() {
                 threadInLoop = false;
                 return;
             }
-            for (void* object : objects) update(object);
+            // Wake-ups from here on (a play while this pass runs) make the
+            // wait below return at once.
+            wakeSignal.clear();
+            for (void* object : objects) due = std::min(due, update(object));
+            ++passes;
         }
-        sleepOneMillisecond();
+        wakeSignal.waitUntil(due);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "capture/audiocapture.h"
+#include "engine/updateschedule.h"
 #include "capture/recordinghandler.h"
 #include "engine/audioformatinfo.h"
 #include "support/openalconfig.h"
@@ -128,9 +129,17 @@ TEST_F(PulseCapture, TheUpdateThreadRecordsThePlayedToneByItself) {
     velvox_test::TonePlayer player;
     ASSERT_TRUE(player.play(440.0));
     openMonitor(22050, Mono16);
+    const unsigned long long passesBefore = getCaptureUpdatePassCount();
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(capture->beginCapture());
     // No updateCaptureBuffer call here: the store grows on the update thread.
     ASSERT_TRUE(waitForCapturedBytes(capture, 22050 * 2)) << "less than a second of audio arrived";
+    // Passes come a few times per half device buffer (4096 bytes, 93 ms at
+    // 22050 Hz mono 16-bit), not every millisecond.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double passesPerSecond = static_cast<double>(getCaptureUpdatePassCount() - passesBefore) / seconds;
+    EXPECT_GT(passesPerSecond, 10.0);
+    EXPECT_LT(passesPerSecond, 200.0);
     const std::vector<double> samples = velvox_test::toMono(lastBytes(drainAll(capture), 22050), 16, 1);
     const double frequency = velvox_test::dominantFrequency(samples, 22050);
     EXPECT_NEAR(frequency, 440.0, 440.0 * 0.02);

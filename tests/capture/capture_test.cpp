@@ -2,8 +2,12 @@
 // with its null driver, which offers none.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "capture/audiocapture.h"
 #include "engine/audioformatinfo.h"
+#include "engine/updateschedule.h"
 #include "capture/recordinghandler.h"
 #include "support/openalconfig.h"
 
@@ -142,6 +146,20 @@ TEST_F(CaptureWithoutDevice, TheUpdateThreadRunsExactlyWhileCaptureObjectsLive) 
     EXPECT_TRUE(isAudioCaptureThreadRunning());
     destroyAudioCapture(again);
     EXPECT_FALSE(isAudioCaptureThreadRunning());
+}
+
+TEST_F(CaptureWithoutDevice, TheUpdateThreadSleepsWhileNothingCaptures) {
+    IAudioCapture* capture = createAudioCapture(false);
+    ASSERT_NE(capture, nullptr);
+    // Entering gives one pass; after it nothing is due.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const unsigned long long passes = getCaptureUpdatePassCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(getCaptureUpdatePassCount(), passes) << "the capture thread ran with nothing capturing";
+    EXPECT_FALSE(capture->beginCapture()) << "no device is open";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(getCaptureUpdatePassCount(), passes) << "a failed beginCapture woke the thread";
+    destroyAudioCapture(capture);
 }
 
 }  // namespace

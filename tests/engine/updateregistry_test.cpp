@@ -16,7 +16,13 @@ struct Counted {
     std::atomic<int> updates{0};
 };
 
-void countUpdate(void* object) { ++static_cast<Counted*>(object)->updates; }
+// An object that asks for a pass every millisecond, as a busy one does.
+UpdateTime inOneMillisecond() { return UpdateClock::now() + std::chrono::milliseconds(1); }
+
+UpdateTime countUpdate(void* object) {
+    ++static_cast<Counted*>(object)->updates;
+    return inOneMillisecond();
+}
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 2000) {
     for (int i = 0; i < milliseconds; ++i) {
@@ -58,9 +64,10 @@ TEST(UpdateRegistry, EnteringAgainStartsUpdatingAgain) {
 
 std::mutex orderMutex;
 std::vector<void*> updateOrder;
-void recordUpdate(void* object) {
+UpdateTime recordUpdate(void* object) {
     std::lock_guard<std::mutex> lock(orderMutex);
     if (updateOrder.size() < 64) updateOrder.push_back(object);
+    return inOneMillisecond();
 }
 
 TEST(UpdateRegistry, UpdatesObjectsInPointerOrder) {
@@ -75,9 +82,18 @@ TEST(UpdateRegistry, UpdatesObjectsInPointerOrder) {
             return updateOrder.size() >= 12;
         }));
     }
-    // The first pass may have run before every object was in.
+    // The first passes may have run before every object was in (each enter
+    // wakes the thread): the full passes start at the first whole triple.
     std::lock_guard<std::mutex> lock(orderMutex);
-    for (size_t i = updateOrder.size() - 9; i + 3 <= updateOrder.size(); i += 3) {
+    size_t first = 0;
+    while (first + 3 <= updateOrder.size() &&
+           !(updateOrder[first] == &objects[0] && updateOrder[first + 1] == &objects[1] &&
+             updateOrder[first + 2] == &objects[2])) {
+        ++first;
+    }
+    ASSERT_LE(first, 3u) << "no pass over all three objects right after they entered";
+    ASSERT_GE(updateOrder.size() - first, 9u);
+    for (size_t i = first; i + 3 <= updateOrder.size(); i += 3) {
         EXPECT_EQ(updateOrder[i], &objects[0]);
         EXPECT_EQ(updateOrder[i + 1], &objects[1]);
         EXPECT_EQ(updateOrder[i + 2], &objects[2]);
@@ -93,6 +109,69 @@ TEST(UpdateRegistry, DestroyingTheRegistryStopsAndWaitsForTheThread) {
     const int afterTeardown = object.updates;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(object.updates, afterTeardown) << "the thread ran on after its registry was destroyed";
+}
+
+// An object that has work only when told: it answers with whatever due
+// time the test has set.
+struct Scheduled {
+    std::atomic<int> updates{0};
+    std::atomic<UpdateTime> due{kNothingDue};
+};
+
+UpdateTime scheduledUpdate(void* object) {
+    Scheduled* scheduled = static_cast<Scheduled*>(object);
+    ++scheduled->updates;
+    return scheduled->due.load();
+}
+
+TEST(UpdateRegistry, WithNothingDueTheThreadSleepsUntilWoken) {
+    cUpdateRegistry registry(scheduledUpdate, "vx-test");
+    Scheduled idle;
+    registry.enter(&idle);
+    ASSERT_TRUE(waitFor([&] { return idle.updates >= 1; })) << "entering must give the object a pass";
+    const unsigned long long passes = registry.getPassCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(registry.getPassCount(), passes) << "the thread made passes with nothing due";
+    EXPECT_EQ(idle.updates, 1);
+
+    // Each wake gives one pass at once, however long the thread was asleep.
+    for (int round = 0; round < 20; ++round) {
+        const int before = idle.updates;
+        registry.wake();
+        ASSERT_TRUE(waitFor([&] { return idle.updates > before; }, 1000)) << "round " << round;
+    }
+    registry.leave(&idle);
+    EXPECT_FALSE(registry.isRunning());
+}
+
+TEST(UpdateRegistry, TheThreadWakesAtTheEarliestDueTime) {
+    cUpdateRegistry registry(scheduledUpdate, "vx-test");
+    Scheduled early, late, never;
+    registry.enter(&never);
+    registry.enter(&late);
+    registry.enter(&early);
+    ASSERT_TRUE(waitFor([&] { return early.updates >= 1 && late.updates >= 1; }));
+    // The next due time is 200 ms away; nothing happens before it.
+    const auto start = UpdateClock::now();
+    early.due = start + std::chrono::milliseconds(200);
+    late.due = start + std::chrono::seconds(30);
+    const int beforeWake = early.updates;
+    registry.wake();
+    ASSERT_TRUE(waitFor([&] { return early.updates > beforeWake; }));
+    const int afterWake = early.updates;
+    ASSERT_TRUE(waitFor([&] { return early.updates > afterWake; }, 3000)) << "the due time was not kept";
+    const auto woke = UpdateClock::now();
+    EXPECT_GE(woke - start, std::chrono::milliseconds(195)) << "the thread woke before anything was due";
+    // Nothing is due for 30 s: the thread sleeps.
+    early.due = kNothingDue;
+    registry.wake();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const unsigned long long passes = registry.getPassCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(registry.getPassCount(), passes);
+    registry.leave(&early);
+    registry.leave(&late);
+    registry.leave(&never);
 }
 
 }  // namespace
