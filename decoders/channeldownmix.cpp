@@ -62,8 +62,8 @@ constexpr int L = SF_CHANNEL_MAP_LEFT, R = SF_CHANNEL_MAP_RIGHT, C = SF_CHANNEL_
               BC = SF_CHANNEL_MAP_REAR_CENTER, SL = SF_CHANNEL_MAP_SIDE_LEFT, SR = SF_CHANNEL_MAP_SIDE_RIGHT;
 
 // The usual layouts for 3 to 8 channels (index: count - 3). WAV order follows
-// the speaker bits of WAVE_FORMAT_EXTENSIBLE; Vorbis order is the one the
-// Vorbis specification fixes, which Opus shares.
+// the speaker bits of WAVE_FORMAT_EXTENSIBLE; Vorbis order is the one every
+// Vorbis stream uses, which Opus shares.
 constexpr int kWaveLayouts[6][8] = {
     {L, R, C},
     {L, R, BL, BR},
