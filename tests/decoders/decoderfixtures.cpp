@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "decoders/coggaudiodecoderfactory.h"
 #include "decoders/filesource.h"
 #include "decoders/memorysource.h"
 
@@ -59,6 +60,18 @@ std::string ScratchDir::file(const std::string& name, const Bytes& bytes) const 
     const std::string path = directory + "/" + name;
     EXPECT_TRUE(writeFile(path, bytes)) << "cannot write " << path;
     return path;
+}
+
+OpenOgg::OpenOgg(const Bytes& stream)
+    : source(newMemorySource(stream)), decoder(velvox::getOggDecoderFactory()->CreateAudioDecoder(source.get())) {}
+
+std::vector<double> channelOf(const Bytes& pcm, unsigned int channels, unsigned int channel) {
+    std::vector<double> samples;
+    const size_t frameSize = 2 * channels;
+    for (size_t offset = 2 * channel; offset + 1 < pcm.size(); offset += frameSize) {
+        samples.push_back(static_cast<int16_t>(pcm[offset] | (pcm[offset + 1] << 8)) / 32768.0);
+    }
+    return samples;
 }
 
 }  // namespace velvox_test

@@ -32,6 +32,16 @@ private:
 velvox::IDataSource* newMemorySource(const Bytes& bytes);
 velvox::IDataSource* newFileSource(const std::string& path);
 
+// An Ogg Vorbis decoder over a memory copy of the stream, both held.
+struct OpenOgg {
+    explicit OpenOgg(const Bytes& stream);
+    Held<velvox::IDataSource> source;
+    Held<velvox::IAudioDecoder> decoder;
+};
+
+// One channel of interleaved 16-bit little-endian PCM, as doubles in [-1, 1].
+std::vector<double> channelOf(const Bytes& pcm, unsigned int channels, unsigned int channel);
+
 // Reads until the decoder reports the end (0) or an error, in requests of the
 // given size. Errors are counted, and reading goes on after one, up to a
 // bound, the way the sound source retries.

@@ -18,21 +18,6 @@ namespace {
 using velvox::IAudioDecoder;
 using velvox::IDataSource;
 
-struct OpenOgg {
-    explicit OpenOgg(const Bytes& stream)
-        : source(newMemorySource(stream)), decoder(velvox::getOggDecoderFactory()->CreateAudioDecoder(source.get())) {}
-    Held<IDataSource> source;
-    Held<IAudioDecoder> decoder;
-};
-
-std::vector<double> channelOf(const Bytes& pcm, unsigned int channels, unsigned int channel) {
-    std::vector<double> samples;
-    for (size_t offset = 2 * channel; offset + 1 < pcm.size(); offset += 2 * channels) {
-        samples.push_back(static_cast<int16_t>(pcm[offset] | (pcm[offset + 1] << 8)) / 32768.0);
-    }
-    return samples;
-}
-
 // Amplitude of one sine in the samples (Goertzel power of a whole number of
 // cycles is (A N / 2)^2).
 double toneAmplitude(const std::vector<double>& samples, double frequency, unsigned int rate) {

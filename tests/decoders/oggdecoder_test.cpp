@@ -35,23 +35,6 @@ ReferenceTotals referenceTotals(const Bytes& stream) {
     return totals;
 }
 
-struct OpenOgg {
-    explicit OpenOgg(const Bytes& stream)
-        : source(newMemorySource(stream)), decoder(velvox::getOggDecoderFactory()->CreateAudioDecoder(source.get())) {}
-    Held<IDataSource> source;
-    Held<IAudioDecoder> decoder;
-};
-
-// One channel of interleaved 16-bit PCM, as doubles in [-1, 1].
-std::vector<double> channelOf(const Bytes& pcm, unsigned int channels, unsigned int channel) {
-    std::vector<double> samples;
-    const size_t frameSize = 2 * channels;
-    for (size_t offset = 2 * channel; offset + 1 < pcm.size(); offset += frameSize) {
-        samples.push_back(static_cast<int16_t>(pcm[offset] | (pcm[offset + 1] << 8)) / 32768.0);
-    }
-    return samples;
-}
-
 // A sine of amplitude a has an RMS level of a / sqrt(2); lossy coding keeps it
 // within a few percent.
 void expectTone(const std::vector<double>& samples, unsigned int rate, double frequency, double amplitude) {
