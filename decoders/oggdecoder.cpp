@@ -80,6 +80,7 @@ cOggDecoder::cOggDecoder(IDataSource* source) : IAudioDecoder(source) {
     outputChannels = info->channels == 1 ? 1 : 2;
     rate = info->rate;
     mix = cChannelMix(info->channels, outputChannels);
+    plainStream = info->channels == outputChannels && ov_seekable(&stream) != 0 && ov_streams(&stream) == 1;
     measurePlayableLinks();
     readLoopComments();
 }
@@ -133,8 +134,15 @@ int cOggDecoder::readAudioData(void* output, int amount) {
     const int frameBytes = kBytesPerSample * outputChannels;
     const int frames = amount / frameBytes;
     if (frames <= 0) return 0;
-    float** pcm = nullptr;
     int link = 0;
+    if (plainStream) {
+        // The same samples the float path gives, converted by vorbisfile
+        // itself at less cost; always whole frames.
+        constexpr int kLittleEndian = 0, kSigned = 1;
+        return static_cast<int>(ov_read(&stream, static_cast<char*>(output), frames * frameBytes, kLittleEndian,
+                                        kBytesPerSample, kSigned, &link));
+    }
+    float** pcm = nullptr;
     const long got = ov_read_float(&stream, &pcm, frames, &link);
     if (got <= 0) return static_cast<int>(got);
     const vorbis_info* current = ov_info(&stream, kCurrentLink);

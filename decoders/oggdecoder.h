@@ -74,6 +74,9 @@ private:
     bool valid = false;
 
     int outputChannels = 0;
+    // One seekable link of one or two channels: nothing to mix and no link
+    // to change, so vorbisfile's own conversion (ov_read) serves.
+    bool plainStream = false;
     long rate = 0;
     int playableLinks = 0;
     ogg_int64_t playableFrames = 0;
